@@ -1,0 +1,74 @@
+#include "console/canvas.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/font.hpp"
+
+namespace console {
+
+void Canvas::set_rows(int rows) {
+    rows_ = rows == 43 ? 43 : 25;
+    cell_height_ = rows_ == 43 ? 8 : 14;
+    cells_.assign(static_cast<std::size_t>(rows_) * columns, Cell{});
+    clear();
+}
+
+void Canvas::clear() {
+    pixels_.fill(0);
+    std::fill(cells_.begin(), cells_.end(), Cell{});
+    ++generation_;
+}
+
+void Canvas::fill(const Rect& r, std::uint8_t colour) {
+    const int x1 = std::max(r.x1, 0), x2 = std::min(r.x2, width - 1);
+    const int y1 = std::max(r.y1, 0), y2 = std::min(r.y2, height - 1);
+    for (int y = y1; y <= y2; ++y) {
+        if (x1 <= x2) std::memset(&pixels_[y * width + x1], colour, x2 - x1 + 1);
+    }
+    ++generation_;
+}
+
+void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
+    cells_[(row - 1) * columns + column - 1] = Cell{ch, fg};
+    const Font& font = Font::for_height(cell_height_);
+    const int x0 = (column - 1) * 8;
+    const int y0 = (row - 1) * cell_height_;
+    for (int y = 0; y < cell_height_ && y0 + y < height; ++y) {
+        const std::uint8_t bits = font.row(static_cast<unsigned char>(ch), y);
+        std::uint8_t* p = &pixels_[(y0 + y) * width + x0];
+        for (int x = 0; x < 8; ++x) p[x] = (bits >> (7 - x)) & 1 ? fg : 0;
+    }
+    ++generation_;
+}
+
+void Canvas::scroll_up() {
+    const int text_height = rows_ * cell_height_;
+    const int moved = (text_height - cell_height_) * width;
+    std::memmove(pixels_.data(), pixels_.data() + cell_height_ * width, moved);
+    std::memset(pixels_.data() + moved, 0, cell_height_ * width);
+    std::move(cells_.begin() + columns, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - columns, cells_.end(), Cell{});
+    ++generation_;
+}
+
+std::string Canvas::row_text(int row) const {
+    std::string line(columns, ' ');
+    for (int c = 1; c <= columns; ++c) {
+        const char ch = cell(row, c).ch;
+        if (ch != 0) line[c - 1] = ch;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+std::string Canvas::text() const {
+    std::string out;
+    for (int r = 1; r <= rows_; ++r) {
+        out += row_text(r);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace console

@@ -1,0 +1,55 @@
+// The script display: key presses come from a key script, and the text grid
+// is written out as plain text at every screen change that matters (just
+// before a clear, when the program ends, when the script runs out).
+//
+// Script syntax: each character is one key; a line end (LF, CR or CR LF) is
+// Enter; {F1} {F10} {ESC} {ENTER} {BS} {UP} {DOWN} {LEFT} {RIGHT} {PGUP}
+// {PGDN} are the special keys; {{ is a literal "{".
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/display.hpp"
+
+namespace console {
+
+// Turns the bytes of a key script into keys, one at a time, never reading a
+// byte before it is needed.
+class KeyScriptReader {
+public:
+    // get_byte returns the next byte, or -1 at the end of the script.
+    explicit KeyScriptReader(std::function<int()> get_byte) : get_byte_(std::move(get_byte)) {}
+    std::optional<Key> next();
+
+private:
+    std::function<int()> get_byte_;
+    bool after_cr_ = false;
+};
+
+// The text of a screen dump: each row without trailing blanks, then a line
+// holding only a form feed.
+std::string screen_dump(const Canvas& canvas);
+
+class ScriptDisplay : public Display {
+public:
+    // Keys from the file descriptor (read a byte at a time, so that keys
+    // left over pass to a program started in our place), screens to out.
+    ScriptDisplay(int key_fd, std::FILE* out);
+
+    std::optional<Key> read_key(bool wait) override;
+    void before_clear(const Canvas& canvas) override;
+    void finish(const Canvas& canvas) override;
+
+private:
+    void dump(const Canvas& canvas);
+
+    int key_fd_;
+    std::FILE* out_;
+    KeyScriptReader reader_;
+    bool spent_ = false;
+};
+
+}  // namespace console

@@ -1,0 +1,555 @@
+#include "console/number_forms.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "console/runtime_error.hpp"
+
+namespace console {
+namespace {
+
+constexpr int kExpansionDigits = 16;
+
+// A magnitude as its first 16 significant digits, d[0].d[1]d[2]... times
+// 10 to the power exp.  All rounding of the text forms works on these digits
+// rather than on the binary value, so that halves go away from zero.
+struct Expansion {
+    char d[kExpansionDigits];
+    int exp = 0;
+    bool zero = true;
+};
+
+Expansion expand(double magnitude) {
+    Expansion x;
+    if (magnitude == 0.0) {
+        return x;
+    }
+    // Layout of the text: d.ddddddddddddddde+XX, the exponent two or three digits.
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                   kExpansionDigits - 1);
+    x.d[0] = buf[0];
+    std::memcpy(x.d + 1, buf + 2, kExpansionDigits - 1);
+    const char* p = buf + kExpansionDigits + 2;
+    const bool negative_exp = *p++ == '-';
+    int e = 0;
+    for (; p < res.ptr; ++p) {
+        e = e * 10 + (*p - '0');
+    }
+    x.exp = negative_exp ? -e : e;
+    x.zero = false;
+    return x;
+}
+
+// A rounded magnitude: n digits (trailing zeros possible), the first at
+// place exp.  n == 0 is zero.
+struct Rounded {
+    char d[kExpansionDigits];
+    int n = 0;
+    int exp = 0;
+
+    char digit_at(int place) const {
+        const int i = exp - place;
+        return i >= 0 && i < n ? d[i] : '0';
+    }
+};
+
+// Keeps the first `keep` digits of the expansion; the first dropped digit
+// alone decides whether the kept ones go up.
+Rounded round_keeping(const Expansion& x, int keep) {
+    Rounded r;
+    if (x.zero || keep < 0) {
+        return r;
+    }
+    r.exp = x.exp;
+    if (keep == 0) {
+        if (x.d[0] >= '5') {
+            r.d[0] = '1';
+            r.n = 1;
+            r.exp = x.exp + 1;
+        }
+        return r;
+    }
+    if (keep >= kExpansionDigits) {
+        std::memcpy(r.d, x.d, kExpansionDigits);
+        r.n = kExpansionDigits;
+        return r;
+    }
+    std::memcpy(r.d, x.d, static_cast<std::size_t>(keep));
+    r.n = keep;
+    if (x.d[keep] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && r.d[i] == '9') {
+            r.d[i--] = '0';
+        }
+        if (i >= 0) {
+            ++r.d[i];
+        } else {
+            r.d[0] = '1';
+            ++r.exp;
+        }
+    }
+    return r;
+}
+
+void check_finite(double value) {
+    if (!std::isfinite(value)) {
+        raise(ErrorCode::Overflow);
+    }
+}
+
+// Writes "E", the sign and at least two digits.
+char* put_exponent(char* out, int exp) {
+    *out++ = 'E';
+    *out++ = exp < 0 ? '-' : '+';
+    const int a = exp < 0 ? -exp : exp;
+    if (a >= 100) {
+        *out++ = static_cast<char>('0' + a / 100);
+    }
+    *out++ = static_cast<char>('0' + a / 10 % 10);
+    *out++ = static_cast<char>('0' + a % 10);
+    return out;
+}
+
+struct Field {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int left = 0;
+    int right = 0;
+};
+
+// The field is the first run of '#', with at most one '.' that has a '#'
+// after it.  A point after the last '#' is a literal, as is everything else.
+Field find_field(std::string_view picture) {
+    const std::size_t size = picture.size();
+    auto is_point_of_field = [&](std::size_t i) {
+        return picture[i] == '.' && i + 1 < size && picture[i + 1] == '#';
+    };
+    std::size_t i = 0;
+    while (i < size && picture[i] != '#' && !is_point_of_field(i)) {
+        ++i;
+    }
+    if (i == size) {
+        raise(ErrorCode::IllegalFunctionCall);
+    }
+    Field f;
+    f.begin = i;
+    for (; i < size && picture[i] == '#'; ++i) {
+        ++f.left;
+    }
+    if (i < size && is_point_of_field(i)) {
+        for (++i; i < size && picture[i] == '#'; ++i) {
+            ++f.right;
+        }
+    }
+    f.end = i;
+    return f;
+}
+
+// Lays a rounded magnitude with `whole` integer digits and `right` fraction
+// digits after `blanks` blanks; the last due blank gives way to a leading zero.
+void lay(std::string& out, const Rounded& r, int whole, int right, bool negative, int blanks) {
+    const bool lead_zero = whole == 0 && blanks >= 1;
+    if (lead_zero) {
+        --blanks;
+    }
+    out.append(static_cast<std::size_t>(blanks), ' ');
+    if (negative) {
+        out += '-';
+    }
+    if (lead_zero) {
+        out += '0';
+    }
+    for (int place = whole - 1; place >= 0; --place) {
+        out += r.digit_at(place);
+    }
+    if (right > 0) {
+        out += '.';
+        for (int place = -1; place >= -right; --place) {
+            out += r.digit_at(place);
+        }
+    }
+}
+
+void put_field(std::string& out, double value, int left, int right) {
+    const bool negative = value < 0;
+    const Expansion x = expand(std::fabs(value));
+    const Rounded r = round_keeping(x, x.exp + 1 + right);
+    const int whole = r.n == 0 || r.exp < 0 ? 0 : r.exp + 1;
+    const int need = whole + (negative ? 1 : 0);
+    if (need <= left) {
+        lay(out, r, whole, right, negative, left - need);
+        return;
+    }
+    out += '%';
+    if (need - left < 5) {
+        lay(out, r, whole, right, negative, 0);
+        return;
+    }
+    int mantissa_whole = left > 1 ? left - 1 : 0;
+    if (mantissa_whole == 0 && right == 0) {
+        mantissa_whole = 1;
+    }
+    Rounded m = round_keeping(x, mantissa_whole + right);
+    const int exp = m.exp - (mantissa_whole - 1);
+    m.exp = mantissa_whole - 1;
+    const int blanks = left - mantissa_whole - (negative ? 1 : 0);
+    lay(out, m, mantissa_whole, right, negative, blanks > 0 ? blanks : 0);
+    char buf[8];
+    out.append(buf, put_exponent(buf, exp));
+}
+
+// ---- Reading numbers ----
+
+enum class ScanStatus { NoNumber, Ok, Overflow, TypeMismatch };
+
+struct Scan {
+    ScanStatus status = ScanStatus::NoNumber;
+    float value = 0.0f;
+    std::size_t end = 0;  // just past the number
+};
+
+constexpr bool is_blank(char c) { return c == ' '; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+    if (is_digit(c)) {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Walks a text, stepping over blanks wherever they are.
+class Cursor {
+public:
+    explicit Cursor(std::string_view s, std::size_t pos = 0) : s_(s), pos_(pos) {}
+
+    char peek() {
+        while (pos_ < s_.size() && is_blank(s_[pos_])) {
+            ++pos_;
+        }
+        return pos_ < s_.size() ? s_[pos_] : '\0';
+    }
+    void next() { ++pos_; }
+    std::size_t pos() const { return pos_; }
+
+private:
+    std::string_view s_;
+    std::size_t pos_;
+};
+
+bool is_short_whole(float v) { return v >= -32768.0f && v <= 32767.0f && v == std::floor(v); }
+
+// &H, &O and & forms: 16-bit patterns, so &HFFFF is -1.
+bool scan_based(Cursor& c, bool negative, Scan& out) {
+    int base = 8;
+    const char kind = c.peek();
+    if (kind == 'H' || kind == 'h') {
+        base = 16;
+        c.next();
+    } else if (kind == 'O' || kind == 'o') {
+        c.next();
+    }
+    long bits = 0;
+    bool any = false;
+    bool overflow = false;
+    for (;;) {
+        const int d = hex_value(c.peek());
+        if (d < 0 || d >= base) {
+            break;
+        }
+        c.next();
+        any = true;
+        bits = bits * base + d;
+        if (bits > 0xFFFF) {
+            overflow = true;
+            bits = 0xFFFF;
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    const long pattern = bits > 0x7FFF ? bits - 0x10000 : bits;
+    out.status = overflow ? ScanStatus::Overflow : ScanStatus::Ok;
+    out.value = static_cast<float>(negative ? -pattern : pattern);
+    return true;
+}
+
+bool scan_decimal(Cursor& c, bool negative, Scan& out) {
+    // Digits gathered without blanks for the correctly rounded conversion.
+    std::string text;
+    int digits = 0;
+    int order = 0;  // the value lies in [10^(order-1), 10^order)
+    bool seen_nonzero = false;
+    bool seen_point = false;
+    for (;;) {
+        const char ch = c.peek();
+        if (is_digit(ch)) {
+            if (ch != '0') {
+                seen_nonzero = true;
+            }
+            if (seen_nonzero && !seen_point) {
+                ++order;
+            } else if (!seen_nonzero && seen_point) {
+                --order;
+            }
+            text += ch;
+            ++digits;
+        } else if (ch == '.' && !seen_point) {
+            if (digits == 0) {
+                text += '0';
+            }
+            text += ch;
+            seen_point = true;
+        } else {
+            break;
+        }
+        c.next();
+    }
+    if (digits == 0) {
+        return false;
+    }
+    const char e = c.peek();
+    if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
+        Cursor look = c;
+        look.next();
+        bool exp_negative = false;
+        if (look.peek() == '+' || look.peek() == '-') {
+            exp_negative = look.peek() == '-';
+            look.next();
+        }
+        if (is_digit(look.peek())) {
+            long exp = 0;
+            while (is_digit(look.peek())) {
+                if (exp < 1'000'000) {
+                    exp = exp * 10 + (look.peek() - '0');
+                }
+                look.next();
+            }
+            if (exp_negative) {
+                exp = -exp;
+            }
+            order += static_cast<int>(exp);
+            text += 'e';
+            text += std::to_string(exp);
+            c = look;
+        }
+    }
+    out.status = ScanStatus::Ok;
+    if (!seen_nonzero) {
+        out.value = 0.0f;
+        return true;
+    }
+    float v = 0.0f;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        if (order > 0) {
+            out.status = ScanStatus::Overflow;
+        }
+        v = 0.0f;
+    }
+    out.value = negative ? -v : v;
+    return true;
+}
+
+// Reads as far as the text forms a number, the type character included.
+Scan scan_number(std::string_view s) {
+    Scan out;
+    Cursor c(s);
+    bool negative = false;
+    if (c.peek() == '+' || c.peek() == '-') {
+        negative = c.peek() == '-';
+        c.next();
+    }
+    bool found;
+    if (c.peek() == '&') {
+        c.next();
+        found = scan_based(c, negative, out);
+    } else {
+        found = scan_decimal(c, negative, out);
+    }
+    if (!found) {
+        return Scan{};
+    }
+    if (out.value == 0.0f) {
+        out.value = 0.0f;  // no negative zero
+    }
+    const char type = c.peek();
+    if (type == '!' || type == '#' || type == '%' || type == '&') {
+        c.next();
+        if (type == '%' && out.status == ScanStatus::Ok && !is_short_whole(out.value)) {
+            out.status = ScanStatus::TypeMismatch;
+        }
+    }
+    out.end = c.pos();
+    return out;
+}
+
+bool all_blank(std::string_view s) {
+    for (char ch : s) {
+        if (!is_blank(ch)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TypedStatus typed_status(ScanStatus s) {
+    switch (s) {
+    case ScanStatus::Ok: return TypedStatus::Ok;
+    case ScanStatus::Overflow: return TypedStatus::Overflow;
+    case ScanStatus::TypeMismatch: return TypedStatus::TypeMismatch;
+    case ScanStatus::NoNumber: break;
+    }
+    return TypedStatus::Redo;
+}
+
+}  // namespace
+
+std::string free_form(float value) {
+    check_finite(value);
+    char out[24];
+    char* p = out;
+    *p++ = value < 0 ? '-' : ' ';
+    const Rounded r = round_keeping(expand(std::fabs(static_cast<double>(value))), 7);
+    if (r.n == 0) {
+        *p++ = '0';
+        return std::string(out, p);
+    }
+    int n = r.n;
+    while (n > 1 && r.d[n - 1] == '0') {
+        --n;
+    }
+    const int e = r.exp - (n - 1);  // place of the last digit
+    const int lead = n + e;         // digits before the point
+    if (e >= -7 && lead <= 7) {
+        if (e >= 0) {
+            std::memcpy(p, r.d, static_cast<std::size_t>(n));
+            p += n;
+            std::memset(p, '0', static_cast<std::size_t>(e));
+            p += e;
+        } else if (lead > 0) {
+            std::memcpy(p, r.d, static_cast<std::size_t>(lead));
+            p += lead;
+            *p++ = '.';
+            std::memcpy(p, r.d + lead, static_cast<std::size_t>(n - lead));
+            p += n - lead;
+        } else {
+            *p++ = '.';
+            std::memset(p, '0', static_cast<std::size_t>(-lead));
+            p += -lead;
+            std::memcpy(p, r.d, static_cast<std::size_t>(n));
+            p += n;
+        }
+    } else {
+        *p++ = r.d[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, r.d + 1, static_cast<std::size_t>(n - 1));
+            p += n - 1;
+        }
+        p = put_exponent(p, r.exp);
+    }
+    return std::string(out, p);
+}
+
+std::string whole_free_form(std::int64_t value) {
+    char out[24];
+    out[0] = value < 0 ? '-' : ' ';
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const auto res = std::to_chars(out + 1, out + sizeof out, magnitude);
+    return std::string(out, res.ptr);
+}
+
+std::string picture_form(std::string_view picture, double value) {
+    const Field f = find_field(picture);
+    check_finite(value);
+    std::string out;
+    out.append(picture.substr(0, f.begin));
+    put_field(out, value, f.left, f.right);
+    out.append(picture.substr(f.end));
+    return out;
+}
+
+TypedText parse_typed_text(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) {
+        ++i;
+    }
+    TypedText result;
+    std::string_view rest;
+    if (i < line.size() && line[i] == '"') {
+        const std::size_t close = line.find('"', i + 1);
+        if (close == std::string_view::npos) {
+            result.text = line.substr(i + 1);
+            return result;
+        }
+        result.text = line.substr(i + 1, close - i - 1);
+        rest = line.substr(close + 1);
+    } else {
+        std::size_t end = line.find(',', i);
+        if (end == std::string_view::npos) {
+            end = line.size();
+        }
+        rest = line.substr(end);
+        while (end > i && is_blank(line[end - 1])) {
+            --end;
+        }
+        result.text = line.substr(i, end - i);
+    }
+    if (!all_blank(rest)) {
+        return TypedText{TypedStatus::Redo, {}};
+    }
+    return result;
+}
+
+TypedNumber parse_typed_number(std::string_view line) {
+    const Scan s = scan_number(line);
+    if (s.status == ScanStatus::NoNumber) {
+        return all_blank(line) ? TypedNumber{} : TypedNumber{TypedStatus::Redo, 0.0f};
+    }
+    if (!all_blank(line.substr(s.end))) {
+        return TypedNumber{TypedStatus::Redo, 0.0f};
+    }
+    const TypedStatus status = typed_status(s.status);
+    return TypedNumber{status, status == TypedStatus::Ok ? s.value : 0.0f};
+}
+
+TypedWhole parse_typed_whole(std::string_view line) {
+    const TypedNumber n = parse_typed_number(line);
+    if (n.status != TypedStatus::Ok) {
+        return TypedWhole{n.status, 0};
+    }
+    double r = std::floor(static_cast<double>(n.value));
+    const double rest = static_cast<double>(n.value) - r;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(r, 2.0) != 0.0)) {
+        r += 1.0;
+    }
+    if (r < -32768.0 || r > 32767.0) {
+        return TypedWhole{TypedStatus::Overflow, 0};
+    }
+    return TypedWhole{TypedStatus::Ok, static_cast<std::int16_t>(r)};
+}
+
+float parse_number_item(std::string_view item) {
+    const Scan s = scan_number(item);
+    switch (s.status) {
+    case ScanStatus::Overflow: raise(ErrorCode::Overflow);
+    case ScanStatus::TypeMismatch: raise(ErrorCode::TypeMismatch);
+    case ScanStatus::Ok: return s.value;
+    case ScanStatus::NoNumber: break;
+    }
+    return 0.0f;
+}
+
+}  // namespace console

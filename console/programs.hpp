@@ -1,0 +1,65 @@
+// The main loop shared by both programs: places, jumps and the error trap,
+// and the ways a program ends (its own end, or the start of the other one).
+#pragma once
+
+#include <string>
+
+#include "console/console.hpp"
+#include "console/runtime_error.hpp"
+
+namespace console {
+
+// Thrown by a hot-key handler to continue at another place of the program.
+template <class Place>
+struct Jump {
+    Place to;
+};
+
+// How a run ended: an exit status, or the program to start in its place.
+struct Outcome {
+    int status = 0;
+    std::string start;  // path of the program to start, when not empty
+};
+
+// Runs the places of a program from `first`, one dialogue at a time, until
+// the program ends.  A run-time error goes to `trap_target` once the trap is
+// armed; before that it ends the program with its message.
+template <class Place, class Step>
+Outcome run_places(Console& console, Place first, Place trap_target, Step step) {
+    Place next = first;
+    for (;;) {
+        try {
+            try {
+                next = step(next);
+            } catch (const RuntimeError& error) {
+                console.discard_all_channels();
+                if (!console.trap_armed()) {
+                    console.show_fatal_error(error);
+                    throw ProgramEnd{0};
+                }
+                next = trap_target;
+            } catch (const Jump<Place>& jump) {
+                console.discard_all_channels();
+                next = jump.to;
+            }
+        } catch (const ProgramEnd& end) {
+            console.discard_all_channels();
+            console.display().finish(console.canvas());
+            return {end.status, {}};
+        } catch (const ProgramStart& start) {
+            console.display().finish(console.canvas());
+            return {0, start.path};
+        } catch (const RuntimeError&) {
+            // A failure while showing a fatal error: nothing more to show.
+            console.discard_all_channels();
+            console.display().finish(console.canvas());
+            return {0, {}};
+        }
+    }
+}
+
+// Ends the process as the outcome says: exits, or replaces it with the
+// other program.  Does not return.
+[[noreturn]] void finish_process(const Outcome& outcome);
+
+}  // namespace console

@@ -1,0 +1,39 @@
+// The places of the designer that control can go to, and the bundle every
+// dialogue is handed.
+#pragma once
+
+#include "console/console.hpp"
+#include "console/programs.hpp"
+#include "designer/shell/design.hpp"
+
+namespace designer {
+
+enum class Place {
+    StartUp,
+    HelpPages,
+    UnitQuestion,
+    MainMenu,
+    ReviewEntry,
+    ExitScreen,
+    EnterParameters,  // menu D: a new design
+    EditParameters,   // Y on the review screen
+    Calculate,
+    SaveMenu,
+    RecallMenu,
+    PrintMenu,
+};
+
+using Jump = console::Jump<Place>;
+
+struct Designer {
+    console::Console& console;
+    Design& design;
+};
+
+// Runs the designer from its start-up to its end.
+console::Outcome run_designer(console::Console& console, Design& design);
+
+// One place: runs its dialogue and names the next place.
+Place run_place(Place place, Designer& d);
+
+}  // namespace designer

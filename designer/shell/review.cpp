@@ -1,0 +1,7 @@
+#include "designer/shell/review.hpp"
+
+namespace designer {
+
+Place review_screen(Designer& /*d*/) { return Place::MainMenu; }
+
+}  // namespace designer
