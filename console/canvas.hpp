@@ -10,8 +10,8 @@
 namespace console {
 
 struct Cell {
-    char ch = 0;            // 0: nothing written since the last clear
-    std::uint8_t fg = 15;   // colour of the character
+    char ch = 0;           // 0: nothing written since the last clear
+    std::uint8_t fg = 15;  // colour of the character
 };
 
 struct Rect {

@@ -12,7 +12,8 @@ namespace console {
 
 // Stores a result into single precision; too large a magnitude is "Overflow".
 inline float to_single(double v) {
-    if (std::isnan(v) || std::fabs(v) > std::numeric_limits<float>::max()) raise(ErrorCode::Overflow);
+    if (std::isnan(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        raise(ErrorCode::Overflow);
     return static_cast<float>(v);
 }
 

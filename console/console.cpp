@@ -48,7 +48,7 @@ void Console::step() {
     if (in_handler_) return;
     if (f1_handler_ || f10_handler_) {
         while (auto k = display_.take_hot_key(f1_handler_ ? keys::F1 : Key{0, 255},
-                                               f10_handler_ ? keys::F10 : Key{0, 255})) {
+                                              f10_handler_ ? keys::F10 : Key{0, 255})) {
             pending_.push_back(*k == keys::F1 ? HotKey::F1 : HotKey::F10);
         }
     }
@@ -196,7 +196,9 @@ void Console::write_out(Channel ch, std::string_view text, bool line_end) {
     if (line_end) file.write("\r\n");
 }
 
-void Console::put_text(Channel ch, std::string_view text, bool line_end) { write_out(ch, text, line_end); }
+void Console::put_text(Channel ch, std::string_view text, bool line_end) {
+    write_out(ch, text, line_end);
+}
 
 void Console::put_number(Channel ch, float value, bool line_end) {
     write_out(ch, free_form(value) + " ", line_end);
@@ -280,10 +282,10 @@ namespace {
 template <class Typed>
 bool accepted(Console& c, const Typed& typed) {
     switch (typed.status) {
-    case TypedStatus::Ok: return true;
-    case TypedStatus::Overflow: c.put_text("Overflow", true); break;
-    case TypedStatus::TypeMismatch: c.put_text("Type mismatch", true); break;
-    case TypedStatus::Redo: break;
+        case TypedStatus::Ok: return true;
+        case TypedStatus::Overflow: c.put_text("Overflow", true); break;
+        case TypedStatus::TypeMismatch: c.put_text("Type mismatch", true); break;
+        case TypedStatus::Redo: break;
     }
     c.put_text("Redo from start", true);
     return false;
@@ -544,7 +546,8 @@ std::vector<Item> Console::read_items(int number, std::initializer_list<ItemKind
         if (kind == ItemKind::Text) {
             if (f.peek() == '"') {
                 f.get();
-                for (int c = f.get(); c >= 0 && c != '"'; c = f.get()) item.text += static_cast<char>(c);
+                for (int c = f.get(); c >= 0 && c != '"'; c = f.get())
+                    item.text += static_cast<char>(c);
             } else {
                 while (f.peek() >= 0 && f.peek() != ',' && !is_line_end(f.peek())) {
                     item.text += static_cast<char>(f.get());
@@ -553,7 +556,8 @@ std::vector<Item> Console::read_items(int number, std::initializer_list<ItemKind
             }
         } else {
             std::string text;
-            while (f.peek() >= 0 && f.peek() != ',' && !is_blank(f.peek()) && !is_line_end(f.peek())) {
+            while (f.peek() >= 0 && f.peek() != ',' && !is_blank(f.peek()) &&
+                   !is_line_end(f.peek())) {
                 text += static_cast<char>(f.get());
             }
             item.number = parse_number_item(text);
@@ -597,8 +601,8 @@ void Console::list_files(std::string_view pattern) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;
         // A pattern with a dot matches a name without one as if it ended in ".".
-        const bool match = wildcard_match(spec, name) ||
-                           (name.find('.') == std::string::npos && wildcard_match(spec, name + "."));
+        const bool match = wildcard_match(spec, name) || (name.find('.') == std::string::npos &&
+                                                          wildcard_match(spec, name + "."));
         if (match) found.emplace_back(name, it->is_directory(ec));
     }
     if (found.empty()) raise(ErrorCode::FileNotFound);
@@ -625,7 +629,8 @@ void Console::list_files(std::string_view pattern) {
     struct statvfs vfs {};
     std::int64_t free_bytes = 0;
     if (::statvfs(dir.c_str(), &vfs) == 0) {
-        free_bytes = static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+        free_bytes =
+            static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
     }
     put_text(whole_free_form(free_bytes) + " Bytes free", true);
 }

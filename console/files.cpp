@@ -40,23 +40,23 @@ bool is_directory(const std::string& path) {
 // The run-time error for a failed system call on a file.
 [[noreturn]] void raise_errno(int err, bool reading) {
     switch (err) {
-    case ENOENT: raise(reading ? ErrorCode::FileNotFound : ErrorCode::PathNotFound);
-    case ENOTDIR: raise(ErrorCode::PathNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY: raise(ErrorCode::PermissionDenied);
-    case EISDIR:
-    case ELOOP: raise(ErrorCode::PathFileAccessError);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: raise(ErrorCode::DiskFull);
-    case EMFILE:
-    case ENFILE: raise(ErrorCode::TooManyFiles);
-    case ENAMETOOLONG:
-    case EINVAL: raise(ErrorCode::BadFileName);
-    case ENOMEM: raise(ErrorCode::OutOfMemory);
-    default: raise(ErrorCode::DeviceIoError);
+        case ENOENT: raise(reading ? ErrorCode::FileNotFound : ErrorCode::PathNotFound);
+        case ENOTDIR: raise(ErrorCode::PathNotFound);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY: raise(ErrorCode::PermissionDenied);
+        case EISDIR:
+        case ELOOP: raise(ErrorCode::PathFileAccessError);
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: raise(ErrorCode::DiskFull);
+        case EMFILE:
+        case ENFILE: raise(ErrorCode::TooManyFiles);
+        case ENAMETOOLONG:
+        case EINVAL: raise(ErrorCode::BadFileName);
+        case ENOMEM: raise(ErrorCode::OutOfMemory);
+        default: raise(ErrorCode::DeviceIoError);
     }
 }
 
@@ -193,7 +193,8 @@ std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode)
 
 void ChannelFile::write(std::string_view bytes) {
     if (file_ == nullptr || bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) raise_errno(errno, false);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        raise_errno(errno, false);
 }
 
 int ChannelFile::get() {

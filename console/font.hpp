@@ -14,12 +14,8 @@ public:
 
     int height() const { return height_; }
     // Whether pixel (x, y) of the glyph of character byte ch is set.
-    bool bit_at(unsigned char ch, int x, int y) const {
-        return (row(ch, y) >> (7 - x)) & 1;
-    }
-    std::uint8_t row(unsigned char ch, int y) const {
-        return glyphs_[glyph_of_[ch] * height_ + y];
-    }
+    bool bit_at(unsigned char ch, int x, int y) const { return (row(ch, y) >> (7 - x)) & 1; }
+    std::uint8_t row(unsigned char ch, int y) const { return glyphs_[glyph_of_[ch] * height_ + y]; }
 
 private:
     Font(const std::uint8_t* psf, std::size_t size);

@@ -8,12 +8,14 @@
 namespace console {
 
 struct Key {
-    char ch = 0;             // the character; 0 for a special key
-    std::uint8_t scan = 0;   // scan code of a special key
+    char ch = 0;            // the character; 0 for a special key
+    std::uint8_t scan = 0;  // scan code of a special key
 
     bool special() const { return ch == 0; }
     // The text poll_key returns for this key.
-    std::string text() const { return special() ? std::string{'\0', static_cast<char>(scan)} : std::string(1, ch); }
+    std::string text() const {
+        return special() ? std::string{'\0', static_cast<char>(scan)} : std::string(1, ch);
+    }
     friend bool operator==(const Key&, const Key&) = default;
 };
 

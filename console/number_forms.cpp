@@ -405,10 +405,10 @@ bool all_blank(std::string_view s) {
 
 TypedStatus typed_status(ScanStatus s) {
     switch (s) {
-    case ScanStatus::Ok: return TypedStatus::Ok;
-    case ScanStatus::Overflow: return TypedStatus::Overflow;
-    case ScanStatus::TypeMismatch: return TypedStatus::TypeMismatch;
-    case ScanStatus::NoNumber: break;
+        case ScanStatus::Ok: return TypedStatus::Ok;
+        case ScanStatus::Overflow: return TypedStatus::Overflow;
+        case ScanStatus::TypeMismatch: return TypedStatus::TypeMismatch;
+        case ScanStatus::NoNumber: break;
     }
     return TypedStatus::Redo;
 }
@@ -544,10 +544,10 @@ TypedWhole parse_typed_whole(std::string_view line) {
 float parse_number_item(std::string_view item) {
     const Scan s = scan_number(item);
     switch (s.status) {
-    case ScanStatus::Overflow: raise(ErrorCode::Overflow);
-    case ScanStatus::TypeMismatch: raise(ErrorCode::TypeMismatch);
-    case ScanStatus::Ok: return s.value;
-    case ScanStatus::NoNumber: break;
+        case ScanStatus::Overflow: raise(ErrorCode::Overflow);
+        case ScanStatus::TypeMismatch: raise(ErrorCode::TypeMismatch);
+        case ScanStatus::Ok: return s.value;
+        case ScanStatus::NoNumber: break;
     }
     return 0.0f;
 }

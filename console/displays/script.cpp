@@ -12,10 +12,9 @@ namespace {
 
 const std::map<std::string, Key>& named_keys() {
     static const std::map<std::string, Key> table = {
-        {"F1", keys::F1},       {"F10", keys::F10},   {"ESC", keys::Esc},
-        {"ENTER", keys::Enter}, {"BS", keys::Backspace}, {"UP", keys::Up},
-        {"DOWN", keys::Down},   {"LEFT", keys::Left}, {"RIGHT", keys::Right},
-        {"PGUP", keys::PgUp},   {"PGDN", keys::PgDn},
+        {"F1", keys::F1},        {"F10", keys::F10},   {"ESC", keys::Esc},   {"ENTER", keys::Enter},
+        {"BS", keys::Backspace}, {"UP", keys::Up},     {"DOWN", keys::Down}, {"LEFT", keys::Left},
+        {"RIGHT", keys::Right},  {"PGUP", keys::PgUp}, {"PGDN", keys::PgDn},
     };
     return table;
 }

@@ -10,36 +10,36 @@ namespace designer {
 
 struct Design {
     // Design parameters.
-    float F1 = 0;     // lowest frequency of operation
-    float FH = 0;     // highest frequency of operation
-    float FA = 0;     // design highest frequency, 1.3 x FH
-    float TAU = 0;    // scaling factor
-    float SIGMA = 0;  // relative spacing factor D(1) / (2 L(1))
-    float N = 0;      // number of elements, held as a real
-    float BL = 0;     // boom length
+    float F1 = 0;               // lowest frequency of operation
+    float FH = 0;               // highest frequency of operation
+    float FA = 0;               // design highest frequency, 1.3 x FH
+    float TAU = 0;              // scaling factor
+    float SIGMA = 0;            // relative spacing factor D(1) / (2 L(1))
+    float N = 0;                // number of elements, held as a real
+    float BL = 0;               // boom length
     std::array<float, 61> D{};  // D[n]: spacing from element n to n+1
     std::array<float, 62> L{};  // L[n]: full length of element n
-    float DIA = 0;    // average element diameter
-    float DIAF = 0;   // average front-element diameter
-    float DIAR = 0;   // average rear-element diameter
-    float ZCHAR = 0;  // feeder characteristic impedance
+    float DIA = 0;              // average element diameter
+    float DIAF = 0;             // average front-element diameter
+    float DIAR = 0;             // average rear-element diameter
+    float ZCHAR = 0;            // feeder characteristic impedance
 
     // Derived values.
-    float GAIN = 0;  // dBi
-    float FB = 0;    // centre of the front-to-back range, dB
+    float GAIN = 0;              // dBi
+    float FB = 0;                // centre of the front-to-back range, dB
     std::array<float, 62> CS{};  // CS[n]: distance from element 1 to element n+1
-    float NM1 = 0;   // N - 1
-    float BLFT = 0;  // boom length in feet
-    float LDR = 0;   // L(1) / DIAR
-    float LDF = 0;   // L(N) / DIAF
-    float CUML = 0;  // total element length
-    float ZAVF = 0;  // average impedance of the front dipole
-    float ZAVR = 0;  // average impedance of the rear dipole
-    float MSF = 0;   // mean spacing factor SIGMA / sqrt(TAU)
-    float RIN = 0;   // input resistance
-    std::string FSQ; // "Y" for square feedline tubing
-    float FOD = 0;   // feedline tubing diameter or square side
-    float FSP = 0;   // feedline centre-to-centre spacing
+    float NM1 = 0;               // N - 1
+    float BLFT = 0;              // boom length in feet
+    float LDR = 0;               // L(1) / DIAR
+    float LDF = 0;               // L(N) / DIAF
+    float CUML = 0;              // total element length
+    float ZAVF = 0;              // average impedance of the front dipole
+    float ZAVR = 0;              // average impedance of the rear dipole
+    float MSF = 0;               // mean spacing factor SIGMA / sqrt(TAU)
+    float RIN = 0;               // input resistance
+    std::string FSQ;             // "Y" for square feedline tubing
+    float FOD = 0;               // feedline tubing diameter or square side
+    float FSP = 0;               // feedline centre-to-centre spacing
 
     // Status and settings.
     float PARMFLAG = 0;  // a design was entered or recalled

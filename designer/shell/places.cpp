@@ -10,18 +10,18 @@ namespace designer {
 
 Place run_place(Place place, Designer& d) {
     switch (place) {
-    case Place::StartUp: return start_up(d);
-    case Place::HelpPages: return help_pages(d);
-    case Place::UnitQuestion: return unit_question(d);
-    case Place::MainMenu: return main_menu(d);
-    case Place::ReviewEntry: return review_entry(d);
-    case Place::ExitScreen: return exit_screen(d);
-    case Place::EnterParameters: return enter_new_design(d);
-    case Place::EditParameters: return edit_design(d);
-    case Place::Calculate: return calculate_design(d);
-    case Place::SaveMenu: return save_menu(d);
-    case Place::RecallMenu: return recall_menu(d);
-    case Place::PrintMenu: return print_view_menu(d);
+        case Place::StartUp: return start_up(d);
+        case Place::HelpPages: return help_pages(d);
+        case Place::UnitQuestion: return unit_question(d);
+        case Place::MainMenu: return main_menu(d);
+        case Place::ReviewEntry: return review_entry(d);
+        case Place::ExitScreen: return exit_screen(d);
+        case Place::EnterParameters: return enter_new_design(d);
+        case Place::EditParameters: return edit_design(d);
+        case Place::Calculate: return calculate_design(d);
+        case Place::SaveMenu: return save_menu(d);
+        case Place::RecallMenu: return recall_menu(d);
+        case Place::PrintMenu: return print_view_menu(d);
     }
     return Place::MainMenu;
 }

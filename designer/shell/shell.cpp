@@ -197,7 +197,8 @@ Place main_menu(Designer& d) {
     struct Element {
         int y, left, right;
     };
-    constexpr Element elements[] = {{230, 190, 450}, {260, 203, 437}, {287, 215, 425}, {311, 226, 414}};
+    constexpr Element elements[] = {
+        {230, 190, 450}, {260, 203, 437}, {287, 215, 425}, {311, 226, 414}};
     for (const Element& e : elements) {
         c.draw_line(e.left, e.y, 310, e.y);
         c.draw_line(330, e.y, e.right, e.y);
@@ -212,14 +213,21 @@ Place main_menu(Designer& d) {
         d.design.MENUKEY = key;
         if (key.size() != 1) continue;
         switch (key[0]) {
-        case 'D': case 'd': return Place::EnterParameters;
-        case 'E': case 'e': return Place::ReviewEntry;
-        case 'C': case 'c': return Place::Calculate;
-        case 'S': case 's': return Place::SaveMenu;
-        case 'R': case 'r': return Place::RecallMenu;
-        case 'P': case 'p': return Place::PrintMenu;
-        case 'Q': case 'q': return Place::ExitScreen;
-        default: break;
+            case 'D':
+            case 'd': return Place::EnterParameters;
+            case 'E':
+            case 'e': return Place::ReviewEntry;
+            case 'C':
+            case 'c': return Place::Calculate;
+            case 'S':
+            case 's': return Place::SaveMenu;
+            case 'R':
+            case 'r': return Place::RecallMenu;
+            case 'P':
+            case 'p': return Place::PrintMenu;
+            case 'Q':
+            case 'q': return Place::ExitScreen;
+            default: break;
         }
     }
 }

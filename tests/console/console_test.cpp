@@ -20,8 +20,8 @@ using console::Mode;
 using console::RuntimeError;
 using testing_support::MemoryDisplay;
 using testing_support::read_file;
-using testing_support::screen_lines;
 using testing_support::ScopedTempDir;
+using testing_support::screen_lines;
 using testing_support::write_file;
 
 namespace {
@@ -88,8 +88,8 @@ TEST(ConsoleAsk, NumbersTextsAndRedo) {
     EXPECT_EQ(c.ask_text("D"), "hello");
     const auto lines = screen_lines(c.canvas().text());
     const std::vector<std::string> expected = {
-        "A", "B? 12abc", "Redo from start", "B?  1 2 . 5", "C40000", "Overflow",
-        "Redo from start", "C7", "Dhello"};
+        "A",  "B? 12abc", "Redo from start", "B?  1 2 . 5", "C40000", "Overflow", "Redo from start",
+        "C7", "Dhello"};
     ASSERT_GE(lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
 }
@@ -205,9 +205,9 @@ TEST(ConsoleFiles, ReadItemsAcrossLineEndsAndQuotedTexts) {
     QueueDisplay display;
     Console c(display);
     c.open_channel("in.txt", Mode::Read, 1);  // found without regard to case
-    const auto items = c.read_items(1, {ItemKind::Number, ItemKind::Number, ItemKind::Number,
-                                        ItemKind::Text, ItemKind::Text, ItemKind::Whole,
-                                        ItemKind::Number});
+    const auto items =
+        c.read_items(1, {ItemKind::Number, ItemKind::Number, ItemKind::Number, ItemKind::Text,
+                         ItemKind::Text, ItemKind::Whole, ItemKind::Number});
     EXPECT_EQ(items[0].number, 14.0f);
     EXPECT_EQ(items[1].number, 30.0f);
     EXPECT_EQ(items[2].number, 0.9f);
@@ -222,7 +222,9 @@ TEST(ConsoleFiles, ReadItemsAcrossLineEndsAndQuotedTexts) {
 
 TEST(ConsoleFiles, ReadLineAndTheEndOfFile) {
     ScopedTempDir dir;
-    write_file("L.TXT", "one\r\n\r\nthree\nfour\x1a" "five\r\n");
+    write_file("L.TXT",
+               "one\r\n\r\nthree\nfour\x1a"
+               "five\r\n");
     QueueDisplay display;
     Console c(display);
     c.open_channel("L.TXT", Mode::Read, 1);
@@ -244,19 +246,22 @@ TEST(ConsoleFiles, ChannelErrors) {
         ErrorCode expect;
     };
     const Case cases[] = {
-        {"missing file", [&] { c.open_channel("NONE.TXT", Mode::Read, 1); }, ErrorCode::FileNotFound},
+        {"missing file", [&] { c.open_channel("NONE.TXT", Mode::Read, 1); },
+         ErrorCode::FileNotFound},
         {"missing directory", [&] { c.open_channel("NODIR/X.TXT", Mode::Write, 1); },
          ErrorCode::PathNotFound},
         {"directory as file", [&] { c.open_channel("SUB", Mode::Write, 1); },
          ErrorCode::PathFileAccessError},
         {"empty name", [&] { c.open_channel("", Mode::Write, 1); }, ErrorCode::BadFileName},
         {"closed channel", [&] { c.put_text(Channel{3}, "x"); }, ErrorCode::BadFileNameOrNumber},
-        {"reading a device", [&] { c.open_channel("LPT1", Mode::Read, 1); }, ErrorCode::BadFileMode},
+        {"reading a device", [&] { c.open_channel("LPT1", Mode::Read, 1); },
+         ErrorCode::BadFileMode},
         {"delete missing", [&] { c.delete_file("NONE.TXT"); }, ErrorCode::FileNotFound},
     };
     for (const Case& k : cases) EXPECT_EQ(error_of(k.act), k.expect) << k.what;
     c.open_channel("A.TXT", Mode::Write, 1);
-    EXPECT_EQ(error_of([&] { c.open_channel("B.TXT", Mode::Write, 1); }), ErrorCode::FileAlreadyOpen);
+    EXPECT_EQ(error_of([&] { c.open_channel("B.TXT", Mode::Write, 1); }),
+              ErrorCode::FileAlreadyOpen);
     EXPECT_EQ(error_of([&] { c.read_line(1); }), ErrorCode::BadFileMode);
     c.close_channel(1);
     c.open_channel("A.TXT", Mode::Read, 2);
@@ -274,7 +279,7 @@ TEST(ConsoleFiles, DiscardedChannelLeavesThePreviousFileIntact) {
     EXPECT_EQ(read_file("KEEP.TXT"), "old\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                             std::filesystem::directory_iterator()),
-              1);  // no temporary file left behind
+              1);                                // no temporary file left behind
     c.open_channel("KEEP.TXT", Mode::Write, 1);  // the number is free again
     c.close_channel(1);
     EXPECT_EQ(read_file("KEEP.TXT"), "");
@@ -305,8 +310,7 @@ TEST(ConsoleFiles, ListingInEighteenColumnEntries) {
     c.list_files("*.NEC");
     const auto lines = screen_lines(c.canvas().text());
     EXPECT_EQ(lines[0], std::filesystem::current_path().string());
-    EXPECT_EQ(lines[1],
-              "B       .NEC      OLD     .NEC<DIR> YAGI    .NEC      lpda    .nec");
+    EXPECT_EQ(lines[1], "B       .NEC      OLD     .NEC<DIR> YAGI    .NEC      lpda    .nec");
     EXPECT_NE(lines[2].find(" Bytes free"), std::string::npos);
     EXPECT_EQ(lines[2][0], ' ');
 
@@ -337,18 +341,18 @@ TEST(ConsoleTrap, ArmedTrapSendsEveryFailureToItsTargetSilently) {
     int targets = 0;
     const console::Outcome out = console::run_places(c, Spot::First, Spot::Target, [&](Spot s) {
         switch (s) {
-        case Spot::First:
-            c.arm_error_trap();
-            c.open_channel("MISSING.LPD", Mode::Read, 1);
-            return Spot::Done;
-        case Spot::Target:
-            if (++targets == 2) c.end_program();
-            // A file left open by the abandoned step must not block this one.
-            c.open_channel("NEW.TXT", Mode::Write, 1);
-            c.put_text(Channel{1}, "partial", true);
-            c.open_channel("MISSING.LPD", Mode::Read, 2);
-            return Spot::Done;
-        case Spot::Done: break;
+            case Spot::First:
+                c.arm_error_trap();
+                c.open_channel("MISSING.LPD", Mode::Read, 1);
+                return Spot::Done;
+            case Spot::Target:
+                if (++targets == 2) c.end_program();
+                // A file left open by the abandoned step must not block this one.
+                c.open_channel("NEW.TXT", Mode::Write, 1);
+                c.put_text(Channel{1}, "partial", true);
+                c.open_channel("MISSING.LPD", Mode::Read, 2);
+                return Spot::Done;
+            case Spot::Done: break;
         }
         return Spot::Done;
     });

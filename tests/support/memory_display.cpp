@@ -20,7 +20,9 @@ std::optional<console::Key> MemoryDisplay::read_key(bool /*wait*/) {
     throw console::ProgramEnd{3};
 }
 
-void MemoryDisplay::before_clear(const console::Canvas& canvas) { screens_.push_back(canvas.text()); }
+void MemoryDisplay::before_clear(const console::Canvas& canvas) {
+    screens_.push_back(canvas.text());
+}
 
 void MemoryDisplay::finish(const console::Canvas& canvas) { screens_.push_back(canvas.text()); }
 

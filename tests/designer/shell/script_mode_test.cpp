@@ -17,8 +17,7 @@ struct ProgramRun {
 
 ProgramRun run_korva(const std::string& keys) {
     testing_support::write_file("keys.txt", keys);
-    const std::string command =
-        "KORVA_DISPLAY=script '" KORVA_BINARY_DIR "/korva27' < keys.txt";
+    const std::string command = "KORVA_DISPLAY=script '" KORVA_BINARY_DIR "/korva27' < keys.txt";
     ProgramRun run;
     std::FILE* p = ::popen(command.c_str(), "r");
     char buf[4096];

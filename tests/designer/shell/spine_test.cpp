@@ -6,8 +6,8 @@
 
 using testing_support::expect_golden;
 using testing_support::run_designer;
-using testing_support::screen_lines;
 using testing_support::ScopedTempDir;
+using testing_support::screen_lines;
 
 namespace {
 
@@ -65,9 +65,9 @@ TEST(Spine, PauseAnswers) {
         const char* answer;
         const char* expect;  // "menu", "exit" or "continue"
     };
-    const Case cases[] = {{"M", "menu"},     {"m", "menu"},         {"E", "exit"},
-                          {"e", "exit"},     {"C", "continue"},     {"c", "continue"},
-                          {"", "continue"},  {"MENU", "continue"},  {"x", "continue"}};
+    const Case cases[] = {{"M", "menu"},    {"m", "menu"},        {"E", "exit"},
+                          {"e", "exit"},    {"C", "continue"},    {"c", "continue"},
+                          {"", "continue"}, {"MENU", "continue"}, {"x", "continue"}};
     for (const Case& c : cases) {
         ScopedTempDir dir;
         // F10 on the exit screen's key poll, then the answer.
@@ -84,8 +84,8 @@ TEST(Spine, PauseAnswers) {
             // Back on the exit screen, below the pause prompt.
             EXPECT_EQ(lines[1], "If you have suggestions or corrections for this software -");
             const std::string typed = c.answer;
-        EXPECT_EQ(lines[22], " MAIN MENU ? (M) EXIT ? (E) OR CONTINUE ? (C):" +
-                                 (typed.empty() ? "" : " " + typed))
+            EXPECT_EQ(lines[22], " MAIN MENU ? (M) EXIT ? (E) OR CONTINUE ? (C):" +
+                                     (typed.empty() ? "" : " " + typed))
                 << c.answer;
         }
         EXPECT_EQ(run->outcome.status, 3);
