@@ -293,31 +293,27 @@ bool accepted(Console& c, const Typed& typed) {
 
 }  // namespace
 
-std::string Console::ask_text(std::string_view prompt, bool question_mark) {
+// Prompts and reads lines until one is acceptable to the parser.
+template <class Parse>
+auto Console::ask_until_accepted(std::string_view prompt, bool question_mark, Parse parse) {
     for (;;) {
         put_text(prompt);
         if (question_mark) put_text("? ");
-        TypedText typed = parse_typed_text(read_typed_line());
-        if (accepted(*this, typed)) return typed.text;
+        auto typed = parse(read_typed_line());
+        if (accepted(*this, typed)) return typed;
     }
+}
+
+std::string Console::ask_text(std::string_view prompt, bool question_mark) {
+    return ask_until_accepted(prompt, question_mark, parse_typed_text).text;
 }
 
 float Console::ask_number(std::string_view prompt, bool question_mark) {
-    for (;;) {
-        put_text(prompt);
-        if (question_mark) put_text("? ");
-        const TypedNumber typed = parse_typed_number(read_typed_line());
-        if (accepted(*this, typed)) return typed.value;
-    }
+    return ask_until_accepted(prompt, question_mark, parse_typed_number).value;
 }
 
 std::int16_t Console::ask_whole(std::string_view prompt, bool question_mark) {
-    for (;;) {
-        put_text(prompt);
-        if (question_mark) put_text("? ");
-        const TypedWhole typed = parse_typed_whole(read_typed_line());
-        if (accepted(*this, typed)) return typed.value;
-    }
+    return ask_until_accepted(prompt, question_mark, parse_typed_whole).value;
 }
 
 void Console::show_fatal_error(const std::exception& error) {

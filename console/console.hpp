@@ -122,6 +122,8 @@ private:
     void run_hot_key(HotKey key);
     std::optional<Key> next_key(bool wait, bool defer_hot_keys);
     std::string read_typed_line();
+    template <class Parse>
+    auto ask_until_accepted(std::string_view prompt, bool question_mark, Parse parse);
     void emit(std::string_view text);
     void newline();
     void write_out(Channel ch, std::string_view text, bool line_end);

@@ -2,6 +2,8 @@
 // refusal, the pause prompt and the exit screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/designer/designer_harness.hpp"
 
 using testing_support::expect_golden;
@@ -138,5 +140,20 @@ TEST(Spine, ExitScreenEndsOrStartsTheViewer) {
         ScopedTempDir dir;
         auto run = run_designer("NNQc");
         EXPECT_TRUE(shows_main_menu(run->last_screen()));
+    }
+    {
+        // No viewer beside the test program nor here: "File not found",
+        // which the trap turns into the main menu.
+        ScopedTempDir dir;
+        auto run = run_designer("NNQn");
+        EXPECT_TRUE(run->outcome.start.empty());
+        EXPECT_TRUE(shows_main_menu(run->last_screen()));
+    }
+    {
+        ScopedTempDir dir;
+        testing_support::write_file("tesquin2", "#!/bin/sh\n");
+        std::filesystem::permissions("tesquin2", std::filesystem::perms::owner_all);
+        auto run = run_designer("NNQN");
+        EXPECT_EQ(run->outcome.start, (dir.path() / "tesquin2").string());
     }
 }
