@@ -585,20 +585,20 @@ void Console::list_files(std::string_view pattern) {
     const fs::path cwd = fs::current_path(ec);
     put_text(cwd.string(), true);
 
-    std::string spec(pattern);
+    std::string wanted(pattern);
     std::string dir = ".";
-    if (const auto slash = spec.rfind('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : spec.substr(0, slash);
-        spec = spec.substr(slash + 1);
+    if (const auto slash = wanted.rfind('/'); slash != std::string::npos) {
+        dir = slash == 0 ? "/" : wanted.substr(0, slash);
+        wanted = wanted.substr(slash + 1);
     }
-    if (spec.empty()) spec = "*.*";
+    if (wanted.empty()) wanted = "*.*";
     std::vector<std::pair<std::string, bool>> found;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;
         // A pattern with a dot matches a name without one as if it ended in ".".
-        const bool match = wildcard_match(spec, name) || (name.find('.') == std::string::npos &&
-                                                          wildcard_match(spec, name + "."));
+        const bool match = wildcard_match(wanted, name) || (name.find('.') == std::string::npos &&
+                                                          wildcard_match(wanted, name + "."));
         if (match) found.emplace_back(name, it->is_directory(ec));
     }
     if (found.empty()) raise(ErrorCode::FileNotFound);

@@ -148,7 +148,17 @@ std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode)
             if (err == ENOENT && !is_directory(directory_of(path))) raise(ErrorCode::PathNotFound);
             raise_errno(err, true);
         }
-        ch->file_ = f;
+        // Files read are small; holding one whole keeps item scanning cheap.
+        char block[65536];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, f)) > 0) ch->contents_.append(block, got);
+        const bool failed = std::ferror(f) != 0;
+        const int err = errno;
+        std::fclose(f);
+        if (failed) raise_errno(err, true);
+        if (const auto eof = ch->contents_.find('\x1a'); eof != std::string::npos) {
+            ch->contents_.resize(eof);  // Ctrl-Z ends a file
+        }
         return ch;
     }
 
@@ -199,16 +209,13 @@ void ChannelFile::write(std::string_view bytes) {
 
 int ChannelFile::get() {
     const int c = peek();
-    if (c >= 0) std::fgetc(file_);
+    if (c >= 0) ++position_;
     return c;
 }
 
 int ChannelFile::peek() {
-    if (file_ == nullptr) return -1;
-    const int c = std::fgetc(file_);
-    if (c == EOF) return -1;
-    std::ungetc(c, file_);
-    return c == 26 ? -1 : c;
+    if (position_ >= contents_.size()) return -1;
+    return static_cast<unsigned char>(contents_[position_]);
 }
 
 void ChannelFile::commit() {

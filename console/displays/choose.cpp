@@ -4,15 +4,67 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "console/displays/script.hpp"
+#include "console/displays/terminal.hpp"
+#include "console/displays/window.hpp"
 
 namespace console {
 
-std::unique_ptr<Display> choose_display(std::string_view /*program_name*/) {
-    // Only the script display exists so far; every choice falls back to it.
-    return std::make_unique<ScriptDisplay>(STDIN_FILENO, stdout);
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A graphical display is there to open a window on, or SDL has been told
+// which video driver to use.
+bool graphical_display() {
+    return !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty() ||
+           !environment("SDL_VIDEODRIVER").empty();
+}
+
+[[noreturn]] void cannot_start(const std::string& program, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+    std::exit(1);
+}
+
+}  // namespace
+
+std::unique_ptr<Display> choose_display(std::string_view program_name) {
+    const std::string program(program_name);
+    const std::string asked = environment("KORVA_DISPLAY");
+    if (!asked.empty() && asked != "window" && asked != "terminal" && asked != "script") {
+        cannot_start(program, "KORVA_DISPLAY must be window, terminal or script");
+    }
+    std::string choice = asked;
+    if (choice.empty()) {
+        if (!::isatty(STDIN_FILENO)) {
+            choice = "script";
+        } else {
+            choice = graphical_display() ? "window" : "terminal";
+        }
+    }
+    if (choice == "window") {
+        try {
+            return std::make_unique<WindowDisplay>(program);
+        } catch (const std::runtime_error& error) {
+            if (!asked.empty()) cannot_start(program, std::string("no window: ") + error.what());
+            choice = "terminal";
+        }
+    }
+    if (choice == "terminal") {
+        if (!::isatty(STDIN_FILENO)) cannot_start(program, "standard input is not a terminal");
+        return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO);
+    }
+    auto script = std::make_unique<ScriptDisplay>(STDIN_FILENO, stdout);
+    if (const std::string folder = environment("KORVA_SNAPSHOTS"); !folder.empty()) {
+        script->save_pictures(folder, program);
+    }
+    return script;
 }
 
 }  // namespace console

@@ -70,6 +70,7 @@ void ScriptDisplay::dump(const Canvas& canvas) {
     const std::string text = screen_dump(canvas);
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);
+    if (pictures_) pictures_->write(canvas);
 }
 
 std::optional<Key> ScriptDisplay::read_key(bool /*wait*/) {

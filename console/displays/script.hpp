@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/display.hpp"
+#include "console/displays/snapshot.hpp"
 
 namespace console {
 
@@ -43,6 +44,11 @@ public:
     void before_clear(const Canvas& canvas) override;
     void finish(const Canvas& canvas) override;
 
+    // From now on each dumped screen is also written as a picture there.
+    void save_pictures(std::string folder, std::string prefix) {
+        pictures_.emplace(std::move(folder), std::move(prefix));
+    }
+
 private:
     void dump(const Canvas& canvas);
 
@@ -50,6 +56,7 @@ private:
     std::FILE* out_;
     KeyScriptReader reader_;
     bool spent_ = false;
+    std::optional<SnapshotFolder> pictures_;
 };
 
 }  // namespace console

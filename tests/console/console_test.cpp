@@ -378,3 +378,13 @@ TEST(ConsoleTrap, FailureBeforeTheTrapShowsItsMessageAndEndsWithStatusZero) {
     EXPECT_EQ(lines[1], "File not found");
     EXPECT_EQ(lines[2], "Hit any key to return to system");
 }
+
+TEST(ConsoleGraphics, ViewportFillRemovesTheTextOfCellsItCoversWhole) {
+    QueueDisplay display;
+    Console c(display);
+    c.put_text(std::string(80, 'x'), true);
+    c.put_text(std::string(80, 'y'), true);
+    c.set_viewport(12, 14, 35, 349, 1);  // row 2 down; columns 3 and 4 whole, 2 and 5 in part
+    EXPECT_EQ(c.canvas().row_text(1), std::string(80, 'x'));
+    EXPECT_EQ(c.canvas().row_text(2), "yy  " + std::string(76, 'y'));
+}

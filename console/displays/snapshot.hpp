@@ -1,0 +1,29 @@
+// Pictures of the screen: the canvas written as a PNG file.
+#pragma once
+
+#include <string>
+
+#include "console/canvas.hpp"
+
+namespace console {
+
+// Writes the canvas as a 640 x 350 PNG in the colours it shows (colour 0
+// as the current background); false when the file cannot be written.
+bool write_png(const Canvas& canvas, const std::string& path);
+
+// Writes the pictures of one run into a folder as <prefix>-001.png,
+// <prefix>-002.png and so on, going on after the pictures already
+// there, so that the programs of one run that hand over to each other keep
+// each other's pictures.
+class SnapshotFolder {
+public:
+    SnapshotFolder(std::string folder, std::string prefix)
+        : folder_(std::move(folder)), prefix_(std::move(prefix)) {}
+    void write(const Canvas& canvas);
+
+private:
+    std::string folder_, prefix_;
+    int next_ = 0;  // 0: not yet looked for
+};
+
+}  // namespace console

@@ -1,0 +1,366 @@
+#include "console/displays/terminal.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace console {
+
+namespace {
+
+constexpr auto repaint_interval = std::chrono::milliseconds(16);
+
+// --- Restoring the terminal -----------------------------------------------------
+// Kept in plain globals so that signal handlers and atexit can reach them;
+// restore_terminal() uses only async-signal-safe calls.
+
+volatile std::sig_atomic_t g_active = 0;
+volatile std::sig_atomic_t g_resized = 0;
+int g_in_fd = -1;
+int g_out_fd = -1;
+termios g_saved{};
+
+constexpr std::array fatal_signals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,
+                                      SIGBUS, SIGFPE,  SIGILL,  SIGABRT};
+std::array<struct sigaction, fatal_signals.size()> g_previous{};
+struct sigaction g_previous_winch{};
+
+constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char leave_sequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+void restore_terminal() {
+    if (!g_active) return;
+    g_active = 0;
+    ssize_t ignored = ::write(g_out_fd, leave_sequence, sizeof leave_sequence - 1);
+    (void)ignored;
+    ::tcsetattr(g_in_fd, TCSADRAIN, &g_saved);
+}
+
+extern "C" void on_fatal_signal(int sig) {
+    restore_terminal();
+    // Die of the same signal, as if we had never caught it.
+    std::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(sig);
+}
+
+extern "C" void on_resize(int) { g_resized = 1; }
+
+void install_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_fatal_signal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+        sigaction(fatal_signals[i], &action, &g_previous[i]);
+    }
+    struct sigaction winch {};
+    winch.sa_handler = on_resize;
+    sigemptyset(&winch.sa_mask);
+    sigaction(SIGWINCH, &winch, &g_previous_winch);
+}
+
+void remove_handlers() {
+    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+        sigaction(fatal_signals[i], &g_previous[i], nullptr);
+    }
+    sigaction(SIGWINCH, &g_previous_winch, nullptr);
+}
+
+// --- Cells -------------------------------------------------------------------------
+
+char32_t latin1_glyph(char ch) {
+    const auto u = static_cast<unsigned char>(ch);
+    // Control characters, C1 included, must never reach the terminal.
+    if (u < 0x20 || (u >= 0x7f && u < 0xa0)) return U'?';
+    return u;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+
+void move_to(std::string& out, int row, int column) {
+    out += "\x1b[";
+    append_number(out, row);
+    out += ';';
+    append_number(out, column);
+    out += 'H';
+}
+
+}  // namespace
+
+int ansi_colour(int pc_colour) {
+    static constexpr std::array<int, 8> order = {0, 4, 2, 6, 1, 5, 3, 7};
+    return order[pc_colour & 7] + (pc_colour & 8);
+}
+
+TerminalCell terminal_cell(const Canvas& canvas, int row, int column) {
+    const Cell& cell = canvas.cell(row, column);
+    if (cell.ch != 0 && cell.ch != ' ') {
+        return {latin1_glyph(cell.ch), canvas.shown(cell.fg), canvas.colour0()};
+    }
+    const int h = canvas.cell_height();
+    const int x0 = (column - 1) * 8, y0 = (row - 1) * h;
+    std::array<int, 16> count{};
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + 8; ++x) ++count[canvas.shown(canvas.pixel(x, y))];
+    }
+    int bg = 0, fg = -1;
+    for (int c = 1; c < 16; ++c) {
+        if (count[c] > count[bg]) bg = c;
+    }
+    for (int c = 0; c < 16; ++c) {
+        if (c != bg && count[c] > 0 && (fg < 0 || count[c] > count[fg])) fg = c;
+    }
+    const auto bg8 = static_cast<std::uint8_t>(bg);
+    if (fg < 0) return {U' ', bg8, bg8};
+    // Bits of the braille dots: left column top to bottom, then the right.
+    static constexpr std::array<std::array<int, 4>, 2> bit = {{{0x01, 0x02, 0x04, 0x40},
+                                                               {0x08, 0x10, 0x20, 0x80}}};
+    int dots = 0;
+    for (int k = 0; k < 4; ++k) {
+        for (int y = y0 + k * h / 4; y < y0 + (k + 1) * h / 4; ++y) {
+            for (int x = x0; x < x0 + 8; ++x) {
+                if (canvas.shown(canvas.pixel(x, y)) != bg) dots |= bit[(x - x0) / 4][k];
+            }
+        }
+    }
+    return {static_cast<char32_t>(0x2800 + dots), static_cast<std::uint8_t>(fg), bg8};
+}
+
+std::string TerminalPainter::paint(const Canvas& canvas,
+                                   std::optional<std::pair<int, int>> cursor) {
+    std::string out;
+    const int rows = canvas.rows();
+    if (cells_.empty() || rows != rows_) {
+        // An impossible glyph, so that every cell counts as changed.
+        cells_.assign(static_cast<std::size_t>(rows) * Canvas::columns, TerminalCell{0, 0, 0});
+        rows_ = rows;
+        out += "\x1b[0m\x1b[2J";
+    }
+    int at_row = -1, at_column = -1, fg = -1, bg = -1;
+    bool painted = false;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= Canvas::columns; ++c) {
+            const TerminalCell cell = terminal_cell(canvas, r, c);
+            TerminalCell& was = cells_[(r - 1) * Canvas::columns + c - 1];
+            if (cell == was) continue;
+            was = cell;
+            if (!painted) out += "\x1b[?25l";  // no cursor flitting about while we paint
+            painted = true;
+            if (r != at_row || c != at_column) move_to(out, r, c);
+            const bool blank = cell.glyph == U' ';
+            const bool new_fg = !blank && cell.fg != fg, new_bg = cell.bg != bg;
+            if (new_fg || new_bg) {
+                out += "\x1b[";
+                if (new_fg) {
+                    const int a = ansi_colour(cell.fg);
+                    append_number(out, a < 8 ? 30 + a : 90 + a - 8);
+                }
+                if (new_fg && new_bg) out += ';';
+                if (new_bg) {
+                    const int a = ansi_colour(cell.bg);
+                    append_number(out, a < 8 ? 40 + a : 100 + a - 8);
+                }
+                out += 'm';
+                if (new_fg) fg = cell.fg;
+                bg = cell.bg;
+            }
+            append_utf8(out, cell.glyph);
+            at_row = r;
+            at_column = c + 1;
+        }
+    }
+    if (!out.empty() || cursor != cursor_) {
+        if (cursor) {
+            move_to(out, cursor->first, cursor->second);
+            out += "\x1b[?25h";
+        } else {
+            out += "\x1b[?25l";
+        }
+        cursor_ = cursor;
+    }
+    return out;
+}
+
+// --- The terminal itself -------------------------------------------------------------
+
+TerminalDisplay::TerminalDisplay(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+    termios raw{};
+    if (::tcgetattr(in_fd, &raw) != 0) throw std::runtime_error("standard input is no terminal");
+    g_saved = raw;
+    g_in_fd = in_fd;
+    g_out_fd = out_fd;
+    // Raw keys, but Ctrl-C still interrupts (and restores the terminal on
+    // its way out).  Ctrl-Z would stop us with the terminal raw: it is off.
+    raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~OPOST;
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    static bool at_exit_set = false;
+    if (!at_exit_set) {
+        std::atexit(restore_terminal);
+        at_exit_set = true;
+    }
+    install_handlers();
+    g_active = 1;
+    ::tcsetattr(in_fd, TCSADRAIN, &raw);
+    active_ = true;
+    send(enter_sequence);
+    g_resized = 1;
+}
+
+TerminalDisplay::~TerminalDisplay() {
+    if (active_) {
+        restore_terminal();
+        remove_handlers();
+    }
+}
+
+void TerminalDisplay::send(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{out_fd_, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return;  // the terminal is gone; nothing more to show
+        }
+    }
+}
+
+bool TerminalDisplay::fits() const {
+    return columns_ >= Canvas::columns && rows_ >= (canvas_ ? canvas_->rows() : 25);
+}
+
+void TerminalDisplay::present() {
+    if (g_resized) {
+        g_resized = 0;
+        winsize ws{};
+        if (::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            columns_ = ws.ws_col;
+            rows_ = ws.ws_row;
+        }
+        painter_.invalidate();
+        too_small_shown_ = false;
+    }
+    dirty_ = false;
+    last_present_ = std::chrono::steady_clock::now();
+    if (canvas_ == nullptr) return;
+    if (!fits()) {
+        if (too_small_shown_) return;
+        too_small_shown_ = true;
+        painter_.invalidate();
+        const std::string need = std::to_string(Canvas::columns) + " x " +
+                                 std::to_string(canvas_->rows());
+        const std::string have = std::to_string(columns_) + " x " + std::to_string(rows_);
+        std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+        move_to(out, 1, 1);
+        out += "This terminal is too small.";
+        move_to(out, 2, 1);
+        out += "Needed: " + need;
+        move_to(out, 3, 1);
+        out += "Now:    " + have;
+        move_to(out, 4, 1);
+        out += "Waiting...";
+        send(out);
+        return;
+    }
+    send(painter_.paint(*canvas_, cursor_));
+}
+
+bool TerminalDisplay::read_input(int timeout_ms) {
+    pollfd p{in_fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeout_ms);
+    if (ready <= 0) return false;  // nothing, or a signal (a resize) came first
+    unsigned char buffer[256];
+    const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+    if (n <= 0) {
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+        if (p.revents & (POLLHUP | POLLERR)) throw ProgramEnd{0};  // the terminal hung up
+        return false;
+    }
+    for (ssize_t i = 0; i < n; ++i) parser_.feed(buffer[i]);
+    if (parser_.pending()) esc_at_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+int TerminalDisplay::esc_time_left() const {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - esc_at_);
+    return TerminalInputParser::esc_timeout_ms - static_cast<int>(waited.count());
+}
+
+std::optional<Key> TerminalDisplay::read_key(bool wait) {
+    for (;;) {
+        if (dirty_ || g_resized) present();
+        if (fits()) {
+            if (std::optional<Key> key = parser_.take()) return key;
+        }
+        int timeout = wait ? -1 : 0;
+        if (parser_.pending()) {
+            const int left = esc_time_left();
+            if (left <= 0) {
+                parser_.timeout();
+                continue;
+            }
+            if (wait) timeout = left;
+        }
+        if (!read_input(timeout) && !wait && !g_resized) return std::nullopt;
+    }
+}
+
+std::optional<Key> TerminalDisplay::take_hot_key(const Key& f1, const Key& f10) {
+    while (read_input(0)) {
+    }
+    if (parser_.pending() && esc_time_left() <= 0) parser_.timeout();
+    return parser_.take_first_of(f1, f10);
+}
+
+void TerminalDisplay::show(const Canvas& canvas) {
+    canvas_ = &canvas;
+    dirty_ = true;
+    if (std::chrono::steady_clock::now() - last_present_ >= repaint_interval) present();
+}
+
+void TerminalDisplay::line_cursor(const Canvas& canvas, bool visible, int row, int column) {
+    canvas_ = &canvas;
+    dirty_ = true;
+    cursor_ = visible ? std::optional<std::pair<int, int>>({row, column}) : std::nullopt;
+}
+
+void TerminalDisplay::finish(const Canvas& /*canvas*/) {
+    if (!active_) return;
+    active_ = false;
+    restore_terminal();
+    remove_handlers();
+}
+
+}  // namespace console

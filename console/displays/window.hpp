@@ -1,0 +1,47 @@
+// The window display: the canvas in an SDL2 window, scaled by a whole
+// factor, and the host's keys turned into the keyboard model.  No SDL type
+// appears outside window.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/display.hpp"
+
+namespace console {
+
+class WindowDisplay : public Display {
+public:
+    // Opens the window; throws std::runtime_error when no window can be had.
+    explicit WindowDisplay(const std::string& title);
+    ~WindowDisplay() override;
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    std::optional<Key> read_key(bool wait) override;
+    std::optional<Key> take_hot_key(const Key& f1, const Key& f10) override;
+    void show(const Canvas& canvas) override;
+    void line_cursor(const Canvas& canvas, bool visible, int row, int column) override;
+    void finish(const Canvas& canvas) override;
+
+    // The whole factor the canvas is shown at when the window opens.
+    int scale() const;
+
+    // What the renderer draws for the last frame presented, read back from
+    // it: width x height colours as 0xRRGGBB, row by row.
+    struct Frame {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels;
+        std::uint32_t at(int x, int y) const { return pixels[y * width + x]; }
+    };
+    Frame read_back();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace console

@@ -1,0 +1,61 @@
+#include "viewer/frame.hpp"
+
+#include "viewer/view.hpp"
+
+namespace viewer {
+
+Place start_up(Viewer& v) {
+    console::Console& c = v.console;
+    v.show.DEG = degree();
+    c.arm_error_trap();
+    c.clear_screen();
+    c.set_text_rows(25);
+    c.set_graphics_screen();
+    c.set_colours(15, 9);
+    c.put_text(" ", true);
+    c.put_text("       Tesquin-2.1   NEC INPUT FILE VIEWER ", true);
+    c.put_text(" ", true);
+    c.put_text("                  December 2026", true);
+    c.put_text(" ", true);
+    c.put_text(" If no *.NEC files are found in the current directory, ", true);
+    c.put_text(" then you will be sent to the EXIT screen!! ", true);
+    c.put_text(" ", true);
+    c.put_text(" If errors exist in the selected *.NEC file, then you will be ", true);
+    c.put_text(" sent to the EXIT screen!! Fields must be comma-delimited or ", true);
+    c.put_text(" space-delimited.  Combinations of the 2 types will not work!", true);
+    c.put_text(" ", true);
+    c.ask_text(" Press 'ENTER' to continue:");
+    return Place::FileSelection;
+}
+
+Place file_selection(Viewer& v) {
+    console::Console& c = v.console;
+    c.clear_screen();
+    c.list_files("*.NEC");
+    v.show.NECNAME = "";
+    v.show.NECNAME = c.ask_text("Enter the NEC filename (no extension) to recall: ");
+    v.show.NECNAME += ".NEC";
+    return Place::Loading;
+}
+
+Place exit_screen(Viewer& v) {
+    console::Console& c = v.console;
+    c.clear_screen();
+    c.set_text_rows(25);
+    c.set_graphics_screen();
+    c.set_colours(15, 9);
+    c.put_text(" Tesquin 2.1 ", true);
+    c.put_text(" Written by the Korva team", true);
+    c.put_text(" ", true);
+    c.put_text(" PRESS  'E' TO EXIT", true);
+    c.put_text(" PRESS  'N' TO LOAD A NEW FILE ", true);
+    c.put_text(" PRESS  'L' to return to Korva 2.7", true);
+    for (;;) {
+        const std::string key = c.wait_key();
+        if (key == "E" || key == "e") c.end_program();
+        if (key == "N" || key == "n") return Place::FileSelection;
+        if (key == "L" || key == "l") c.start_program("korva27");
+    }
+}
+
+}  // namespace viewer

@@ -1,0 +1,25 @@
+#include "viewer/deck.hpp"
+#include "viewer/frame.hpp"
+#include "viewer/viewer.hpp"
+#include "viewer/wire_screen.hpp"
+
+namespace viewer {
+
+Place run_place(Place place, Viewer& v) {
+    switch (place) {
+        case Place::StartUp: return start_up(v);
+        case Place::FileSelection: return file_selection(v);
+        case Place::Loading: return load_deck(v);
+        case Place::WireScreen: return wire_screen(v);
+        case Place::ExitScreen: return exit_screen(v);
+    }
+    return Place::ExitScreen;
+}
+
+console::Outcome run_viewer(console::Console& console, Show& show) {
+    Viewer v{console, show};
+    return console::run_places(console, Place::StartUp, Place::ExitScreen,
+                               [&v](Place p) { return run_place(p, v); });
+}
+
+}  // namespace viewer

@@ -1,0 +1,27 @@
+// The wire view: the window onto the deck's units, the projection, the
+// drawing, and what the scale, shift and rotation keys do to them.
+#pragma once
+
+#include "viewer/viewer.hpp"
+
+namespace viewer {
+
+// DEG: degrees to radians, in single precision.
+float degree();
+
+// Window coordinates of a point seen from azimuth PHI and polar angle THETA
+// (degrees): across and up the screen.
+float project_h(const Show& s, float X, float Y, float Z, float PHI, float THETA);
+float project_v(const Show& s, float X, float Y, float Z, float PHI, float THETA);
+
+// The view size from the largest first-end distance, and the start angles.
+void view_after_load(Viewer& v);
+void set_view(Viewer& v);
+void redraw(Viewer& v);
+
+// The view keys.  Each returns false for a key that is not one of them.
+bool scale_key(Viewer& v, char key);
+bool shift_key(Viewer& v, char key);
+bool rotate_key(Viewer& v, char key);
+
+}  // namespace viewer
