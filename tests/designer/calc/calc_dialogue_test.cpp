@@ -1,0 +1,445 @@
+// Menu C: the element table, the feeder impedance with its checks, the
+// input resistance and balun advice, and the feedline utility.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/designer/entry/dialogue_helpers.hpp"
+
+using designer::Design;
+using designer::Place;
+using dialogue::lines_from;
+using dialogue::run_from;
+using dialogue::shows_main_menu;
+using dialogue::typical_design;
+using testing_support::expect_golden;
+using testing_support::run_designer;
+using testing_support::ScopedTempDir;
+using testing_support::screen_lines;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool has_line(const std::string& screen, const std::string& line) {
+    const Lines lines = screen_lines(screen);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The last lines of a screen, trailing empty rows dropped.
+Lines tail_of(const std::string& screen, std::size_t count) {
+    Lines lines = screen_lines(screen);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.size() < count) return lines;
+    return Lines(lines.end() - static_cast<long>(count), lines.end());
+}
+
+// True when `after` is `before` with one more character typed on one line.
+bool typed_one_more(const std::string& before, const std::string& after) {
+    const Lines a = screen_lines(before);
+    const Lines b = screen_lines(after);
+    if (a.size() != b.size()) return false;
+    int changed = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        if (++changed > 1 || b[i].size() != a[i].size() + 1 || b[i].rfind(a[i], 0) != 0) {
+            return false;
+        }
+    }
+    return changed == 1;
+}
+
+// The N = 3 design of the worked example, with L/D of its front element 27.
+Design three_elements() {
+    Design g = dialogue::typical_record();
+    g.N = 3;
+    g.TAU = 0.9f;
+    g.D[1] = 10;
+    g.L[1] = 100;
+    g.DIAR = 1;
+    g.DIAF = 3;
+    return g;
+}
+
+}  // namespace
+
+// The typical road: every spacing and element, the feeder impedance, the
+// balun line and the feedline utility.
+TEST(Calculation, TypicalRoadMatchesGolden) {
+    ScopedTempDir dir;
+    auto run = run_designer("NN" + typical_design + "C\n\n200\nYN\n0.5\n\n");
+    const Design& g = run->design;
+    EXPECT_EQ(g.CALCFLAG, 1);
+    EXPECT_EQ(g.ZCHAR, 200);
+    EXPECT_NEAR(g.FSP, 1.371f, 0.0005f);
+    EXPECT_TRUE(shows_main_menu(run->last_screen()));
+    const auto& screens = run->display.screens();
+    ASSERT_GE(screens.size(), 4u);
+    // The table and the feeder stage scroll: what the user saw at each wait
+    // from the table on, a typed line only once it was complete.
+    const auto& waits = run->display.waits();
+    std::string seen;
+    bool started = false;
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        started = started || has_line(waits[i], " Calculation of Design:");
+        if (started && (i + 1 == waits.size() || !typed_one_more(waits[i], waits[i + 1]))) {
+            seen += waits[i] + "\f\n";
+        }
+    }
+    expect_golden("calc/typical_calculation_waits.txt", seen);
+}
+
+TEST(Calculation, ThreeElementTableInBothUnits) {
+    for (const char* metric : {"N", "Y"}) {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.METRIC = metric;
+        auto run = run_from(Place::Calculate, g, "\n");
+        const Lines lines = lines_from(run->last_screen(), " Calculation of Design:");
+        const bool m = std::string(metric) == "Y";
+        const Lines expect = {
+            " Calculation of Design:",
+            "",
+            " Element Spacing:          Cumulative Spacing:",
+            m ? " D( 1) =  0.254 m          0.254 m" : " D( 1) =  10.000 inches     10.000 inches",
+            m ? " D( 2) =  0.229 m          0.483 m" : " D( 2) =   9.000 inches     19.000 inches",
+            "",
+            " PRESS ENTER TO CONTINUE:",
+            "",
+            m ? " L( 1) =  2.540 m,  Length/Dia. = 100.0"
+              : " L( 1) = 100.000 inches,  Length/Dia. = 100.0",
+            m ? " L( 2) =  2.286 m" : " L( 2) =  90.000 inches",
+            m ? " L( 3) =  2.057 m" : " L( 3) =  81.000 inches",
+            " Front Length/Diameter =  27.0",
+            "",
+            " Cumulative Element Length =  271  inches or  6.883414  meters",
+            " PRESS ENTER TO CONTINUE:",
+        };
+        EXPECT_EQ(lines, expect) << metric;
+        EXPECT_EQ(run->design.BL, 19);
+        EXPECT_EQ(run->design.CUML, 271);
+    }
+}
+
+TEST(Calculation, FrontElementCheck) {
+    struct Case {
+        float DIAF;
+        bool passes;
+    };
+    // L(3) = 81: L/D 10 passes, 9.99 does not.
+    for (const Case c : {Case{8.1f, true}, Case{81 / 9.99f, false}}) {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.DIAF = c.DIAF;
+        auto run = run_from(Place::Calculate, g, "\n");
+        if (c.passes) {
+            EXPECT_EQ(tail_of(run->last_screen(), 1)[0], " PRESS ENTER TO CONTINUE:") << c.DIAF;
+        } else {
+            EXPECT_EQ(tail_of(run->last_screen(), 3),
+                      (Lines{"Front Element Diameter is too large, please re-enter.", "",
+                             "Press 'ENTER' to return to Main Menu:"}));
+            auto back = run_from(Place::Calculate, g, "\n\n");
+            EXPECT_TRUE(shows_main_menu(back->last_screen()));
+            EXPECT_EQ(back->design.CALCFLAG, 0);
+            EXPECT_EQ(back->design.L[3], 81);  // the table stays computed
+        }
+    }
+}
+
+TEST(Calculation, SixtyElementsPauseOnce) {
+    ScopedTempDir dir;
+    Design g = three_elements();
+    g.N = 60;
+    g.TAU = 0.98f;
+    g.DIAF = 0.1f;
+    auto run = run_from(Place::Calculate, g, "\n\n");
+    int pauses = 0;
+    for (const std::string& w : run->display.waits()) {
+        const Lines t = tail_of(w, 1);
+        if (!t.empty() && t[0] == " PRESS ENTER TO CONTINUE:") ++pauses;
+    }
+    EXPECT_EQ(pauses, 2);  // the table's pause, then the feeder stage's
+    const Lines lines = lines_from(run->last_screen(), " L(59) =  30.982 inches");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], " L(60) =  30.363 inches");
+}
+
+// Every refusal of the feeder impedance and the message it gives.
+TEST(FeederImpedance, Refusals) {
+    const std::string prompt = " ENTER Characteristic Z of feeder (80-500):";
+    const std::string low = " Z is too low, choose a higher value.";
+    const std::string high = " Z is too high, choose a lower value.";
+    const std::string range = " Z is too low for this frequency range, choose a higher value.";
+    struct Case {
+        float F1, FH;
+        const char* typed;
+        std::string message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {14, 30, "79.9", low}, {14, 30, "80", ""},    {14, 30, "500", ""}, {14, 30, "500.1", high},
+        {14, 30, "-5", low},   {3, 10, "140", range}, {3, 10, "150", ""},  {3, 9, "140", ""},
+        {3, 9, "80", ""},      {3, 10, "600", high},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.F1 = c.F1;
+        g.FH = c.FH;
+        auto run = run_from(Place::Calculate, g, std::string("\n\n") + c.typed + "\n");
+        if (c.message.empty()) {
+            EXPECT_EQ(tail_of(run->last_screen(), 1)[0],
+                      " Do you wish to calculate geometry of the feedline (Y/N)")
+                << c.typed;
+            EXPECT_EQ(run->design.CALCFLAG, 1);
+        } else {
+            EXPECT_EQ(tail_of(run->last_screen(), 3),
+                      (Lines{prompt + " " + c.typed, c.message, prompt}))
+                << c.F1 << " " << c.FH << " " << c.typed;
+            EXPECT_EQ(run->design.CALCFLAG, 0);
+        }
+    }
+}
+
+TEST(FeederImpedance, RecalledValue) {
+    const std::string question = " Use recalled value of ZCHAR? (Y/N):";
+    const std::string prompt = " ENTER Characteristic Z of feeder (80-500):";
+    struct Case {
+        float ZCHAR;
+        const char* keys;  // after the table's pause and the feeder pause
+        Lines tail;
+    };
+    const Case cases[] = {
+        // 80 is no recalled value: the prompt comes straight away.
+        {80, "", {" Optimum feeder Z is 200 ohms", prompt}},
+        {0, "", {" Optimum feeder Z is 200 ohms", prompt}},
+        {250, "", {" Optimum feeder Z is 200 ohms", " ZCHAR =  250  ohms", question}},
+        {250, "xN", {" ZCHAR =  250  ohms", question, prompt}},
+        {250,
+         "y",
+         {" A 4:1 balun should be used.", "",
+          " Do you wish to calculate geometry of the feedline (Y/N)"}},
+        // A recalled value is checked like a typed one.
+        {600, "Y", {question, " Z is too high, choose a lower value.", prompt}},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.ZCHAR = c.ZCHAR;
+        auto run = run_from(Place::Calculate, g, std::string("\n\n") + c.keys);
+        EXPECT_EQ(tail_of(run->last_screen(), c.tail.size()), c.tail) << c.ZCHAR << c.keys;
+    }
+}
+
+TEST(FeederImpedance, ResistanceBalunAndWarning) {
+    const Lines warning = {
+        " WARNING: An anomalous resonance may occur within the frequency range.",
+        " For more information see IEEE Trans. Antennas and Prop. Vol AP-34,",
+        " No. 12, Dec. 1986 pp. 1404-1410.  Use a higher 'TAU', a higher Z feeder,",
+        " or a short boomlength with a rear termination to reduce these effects.",
+        "",
+    };
+    struct Case {
+        float ld_front, TAU;
+        const char* zchar;
+        Lines figures;  // from the front dipole line to the balun line
+        bool warned;
+    };
+    const Case cases[] = {
+        {100,
+         0.9f,
+         "200",
+         {" Ave. Z of front dipole = 282.6 ohms", " Ave. Z of rear dipole = 282.6 ohms",
+          " Mean Spacing Factor = 0.179", "", " Input Resistance = 142 ohms", "",
+          " A 4:1 balun should be used."},
+         false},
+        {50,
+         0.9f,
+         "100",
+         {" Ave. Z of front dipole = 199.4 ohms", " Ave. Z of rear dipole = 282.6 ohms",
+          " Mean Spacing Factor = 0.179", "", " Input Resistance =  77 ohms", "",
+          " Use a 2:1 balun or select a different feeder impedance."},
+         true},
+        {50,
+         0.91f,
+         "100",
+         {" Ave. Z of front dipole = 199.4 ohms", " Ave. Z of rear dipole = 282.6 ohms",
+          " Mean Spacing Factor = 0.178", "", " Input Resistance =  77 ohms", "",
+          " Use a 2:1 balun or select a different feeder impedance."},
+         false},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.N = 2;
+        g.TAU = c.TAU;
+        g.SIGMA = 0.17f;
+        g.L[1] = 200;
+        g.DIAR = 200 / 100.0f / std::pow(c.TAU, 0.0f);
+        g.DIAF = 200 * c.TAU / c.ld_front;
+        auto run = run_from(Place::Calculate, g, std::string("\n\n") + c.zchar + "\n");
+        Lines lines = lines_from(run->last_screen(), c.figures.front());
+        ASSERT_GE(lines.size(), c.figures.size()) << c.zchar;
+        EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(c.figures.size())),
+                  c.figures);
+        Lines rest(lines.begin() + static_cast<long>(c.figures.size()) + 1, lines.end());
+        if (c.warned) {
+            ASSERT_GE(rest.size(), warning.size());
+            EXPECT_EQ(Lines(rest.begin(), rest.begin() + 5), warning);
+        } else {
+            EXPECT_EQ(rest[0], " Do you wish to calculate geometry of the feedline (Y/N)");
+        }
+    }
+}
+
+TEST(FeederImpedance, NoFeedlineEndsWithThePause) {
+    ScopedTempDir dir;
+    auto run = run_from(Place::Calculate, three_elements(), "\n\n200\nxn");
+    EXPECT_EQ(tail_of(run->last_screen(), 3),
+              (Lines{" Do you wish to calculate geometry of the feedline (Y/N)", "",
+                     " PRESS ENTER TO CONTINUE:"}));
+    auto done = run_from(Place::Calculate, three_elements(), "\n\n200\nn\n");
+    EXPECT_TRUE(shows_main_menu(done->last_screen()));
+    EXPECT_EQ(done->design.CALCFLAG, 1);
+}
+
+TEST(Feedline, Cases) {
+    struct Case {
+        const char* metric;
+        float ZCHAR;
+        const char* keys;  // square answer, size
+        Lines results;
+        float FOD;
+    };
+    const Case cases[] = {
+        {"N",
+         200,
+         "N\n0.5\n",
+         {"     Feedline spacing = 1.371 inches  (CENTER-TO-CENTER)",
+          "     Feedline tubing O.D. = 0.500 inch"},
+         0.5f},
+        {"N",
+         200,
+         "y\n0.5\n",
+         {"     Feedline spacing = 1.618 inches  (CENTER-TO-CENTER)",
+          "     Feedline tubing O.D. = 0.500 inch"},
+         0.5f},
+        {"N",
+         200,
+         "yes\n0.5\n",  // a whole word counts as round tubing
+         {"     Feedline spacing = 1.371 inches  (CENTER-TO-CENTER)",
+          "     Feedline tubing O.D. = 0.500 inch"},
+         0.5f},
+        {"N",
+         400,
+         "\n0.5\n",
+         {"     Feedline spacing = 7.034 inches  (CENTER-TO-CENTER)",
+          "     Feedline tubing O.D. = 0.500 inch"},
+         0.5f},
+        {"N",
+         500,
+         "\n0.5\n",
+         {"     Feedline spacing = %16.201 inches  (CENTER-TO-CENTER)",
+          "     Feedline tubing O.D. = 0.500 inch"},
+         0.5f},
+        {"Y",
+         200,
+         "\n12.7\n",
+         {"     Feedline spacing = 34.8 mm  (CENTER-TO-CENTER)",
+          "     Feedline tubing O.D. = 12.7 mm"},
+         0.499999f},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.METRIC = c.metric;
+        g.ZCHAR = c.ZCHAR;
+        auto run = run_from(Place::Calculate, g, std::string("\n\nYY") + c.keys);
+        const std::string screen = run->last_screen();
+        const Lines lines = screen_lines(screen);
+        ASSERT_GE(lines.size(), 25u);
+        EXPECT_EQ(lines[9], "                           Feedline Geometry Utility") << c.keys;
+        EXPECT_EQ(lines[11], "     Feedline characteristic impedance = " +
+                                 std::string(c.ZCHAR == 200   ? " 200 "
+                                             : c.ZCHAR == 400 ? " 400 "
+                                                              : " 500 ") +
+                                 " ohms");
+        const std::string size_prompt =
+            std::string(c.metric) == "Y"
+                ? "     Enter the feedline tubing O.D. or side length in mm: "
+                : "     Enter the feedline tubing O.D. or side length in inches: ? ";
+        EXPECT_EQ(lines[13].substr(0, size_prompt.size()), size_prompt) << c.keys;
+        for (const std::string& l : lines) {
+            EXPECT_EQ(l.find("square tubing?"), std::string::npos) << "the question is blanked";
+            EXPECT_EQ(l.find("  s"), std::string::npos) << "so is the typed answer";
+        }
+        EXPECT_EQ(Lines(lines.begin() + 15, lines.begin() + 17), c.results) << c.keys;
+        const bool square = run->design.FSQ == "Y";
+        Lines after(lines.begin() + 17, lines.begin() + (square ? 23 : 22));
+        Lines expect = {"", "     Feeder Impedance determined by the formula:",
+                        "     Zo=120 cosh(-1) (D/d)", ""};
+        if (square) expect.push_back("     Square tubing effective O.D. = 1.18 * O.D.");
+        expect.push_back("");
+        EXPECT_EQ(after, expect) << c.keys;
+        EXPECT_FLOAT_EQ(run->design.FOD, c.FOD) << c.keys;
+        // The sketch: the two conductor ends and an element half.
+        const console::Canvas& canvas = run->console.canvas();
+        EXPECT_NE(canvas.pixel(250, 50), 0);
+        EXPECT_NE(canvas.pixel(400, 75), 0);
+        EXPECT_NE(canvas.pixel(320, 40), 0);
+        EXPECT_NE(canvas.pixel(310, 75), 0);
+    }
+}
+
+// A design the formulas cannot take abandons the calculation for the main
+// menu, with the record as the fault left it and nothing shown as NaN.
+TEST(Calculation, ArithmeticFaultsGoToTheMainMenu) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Design&);
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"no front diameter", [](Design& g) { g.DIAF = 0; }, ""},
+        {"no rear diameter", [](Design& g) { g.DIAR = 0; }, ""},
+        {"negative TAU",
+         [](Design& g) {
+             g.TAU = -0.9f;
+             g.DIAF = -3;
+         },
+         "\n\n"},
+        {"too many elements", [](Design& g) { g.N = 70; }, ""},
+        {"no SIGMA", [](Design& g) { g.SIGMA = 0; }, "\n\n200\n"},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        c.spoil(g);
+        auto run = run_from(Place::Calculate, g, c.keys);
+        EXPECT_TRUE(shows_main_menu(run->last_screen())) << c.what;
+        EXPECT_EQ(run->design.CALCFLAG, 0) << c.what;
+        EXPECT_TRUE(dialogue::no_bad_numbers(*run)) << c.what;
+    }
+    // The table computed before the fault stays in the record.
+    ScopedTempDir dir;
+    Design g = three_elements();
+    g.DIAF = 0;
+    auto run = run_from(Place::Calculate, g, "");
+    EXPECT_EQ(run->design.L[3], 81);
+    EXPECT_EQ(run->design.CUML, 271);
+    EXPECT_EQ(run->design.LDR, 100);
+    EXPECT_EQ(run->design.LDF, 0);
+}
+
+// A typed design can fail the same way: a boom of 0 feet gives SIGMA 0,
+// and the input resistance divides by it.
+TEST(Calculation, TypedDesignFaultGoesToTheMainMenu) {
+    ScopedTempDir dir;
+    auto run = run_designer("NND14\n30\n0.5\n1\n0.75\nN\nN\n10\n0\n0\n\nC\n\n200\n");
+    EXPECT_TRUE(shows_main_menu(run->last_screen()));
+    EXPECT_EQ(run->design.ZCHAR, 200);
+    EXPECT_EQ(run->design.MSF, 0);
+    EXPECT_EQ(run->design.RIN, 0);
+    EXPECT_EQ(run->design.CALCFLAG, 0);
+    EXPECT_EQ(run->design.PARMFLAG, 1);
+    EXPECT_TRUE(dialogue::no_bad_numbers(*run));
+}
