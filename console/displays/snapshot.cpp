@@ -28,8 +28,8 @@ bool write_png(const Canvas& canvas, const std::string& path) {
     }
     const std::vector<png_byte> indices(canvas.pixels(),
                                         canvas.pixels() + Canvas::width * Canvas::height);
-    const int ok = png_image_write_to_file(&image, path.c_str(), 0, indices.data(), Canvas::width,
-                                           colormap);
+    const int ok =
+        png_image_write_to_file(&image, path.c_str(), 0, indices.data(), Canvas::width, colormap);
     png_image_free(&image);
     return ok != 0;
 }

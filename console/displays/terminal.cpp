@@ -1,3 +1,7 @@
+// The terminal display: turning the canvas into cells of text and braille,
+// painting only the cells that changed, and owning the terminal while the
+// program runs: raw keys, the alternate screen, the size check, and putting
+// everything back on every way out (normal end, hand-over, signals, crash).
 #include "console/displays/terminal.hpp"
 
 #include <poll.h>
@@ -27,10 +31,10 @@ int g_in_fd = -1;
 int g_out_fd = -1;
 termios g_saved{};
 
-constexpr std::array fatal_signals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,
-                                      SIGBUS, SIGFPE,  SIGILL,  SIGABRT};
+constexpr std::array fatal_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                      SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 std::array<struct sigaction, fatal_signals.size()> g_previous{};
-struct sigaction g_previous_winch{};
+struct sigaction g_previous_winch {};
 
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
@@ -136,8 +140,8 @@ TerminalCell terminal_cell(const Canvas& canvas, int row, int column) {
     const auto bg8 = static_cast<std::uint8_t>(bg);
     if (fg < 0) return {U' ', bg8, bg8};
     // Bits of the braille dots: left column top to bottom, then the right.
-    static constexpr std::array<std::array<int, 4>, 2> bit = {{{0x01, 0x02, 0x04, 0x40},
-                                                               {0x08, 0x10, 0x20, 0x80}}};
+    static constexpr std::array<std::array<int, 4>, 2> bit = {
+        {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
     int dots = 0;
     for (int k = 0; k < 4; ++k) {
         for (int y = y0 + k * h / 4; y < y0 + (k + 1) * h / 4; ++y) {
@@ -157,9 +161,10 @@ std::string TerminalPainter::paint(const Canvas& canvas,
         // An impossible glyph, so that every cell counts as changed.
         cells_.assign(static_cast<std::size_t>(rows) * Canvas::columns, TerminalCell{0, 0, 0});
         rows_ = rows;
+        fg_ = bg_ = -1;
         out += "\x1b[0m\x1b[2J";
     }
-    int at_row = -1, at_column = -1, fg = -1, bg = -1;
+    int at_row = -1, at_column = -1;
     bool painted = false;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= Canvas::columns; ++c) {
@@ -171,7 +176,7 @@ std::string TerminalPainter::paint(const Canvas& canvas,
             painted = true;
             if (r != at_row || c != at_column) move_to(out, r, c);
             const bool blank = cell.glyph == U' ';
-            const bool new_fg = !blank && cell.fg != fg, new_bg = cell.bg != bg;
+            const bool new_fg = !blank && cell.fg != fg_, new_bg = cell.bg != bg_;
             if (new_fg || new_bg) {
                 out += "\x1b[";
                 if (new_fg) {
@@ -184,23 +189,21 @@ std::string TerminalPainter::paint(const Canvas& canvas,
                     append_number(out, a < 8 ? 40 + a : 100 + a - 8);
                 }
                 out += 'm';
-                if (new_fg) fg = cell.fg;
-                bg = cell.bg;
+                if (new_fg) fg_ = cell.fg;
+                bg_ = cell.bg;
             }
             append_utf8(out, cell.glyph);
             at_row = r;
             at_column = c + 1;
         }
     }
-    if (!out.empty() || cursor != cursor_) {
-        if (cursor) {
-            move_to(out, cursor->first, cursor->second);
-            out += "\x1b[?25h";
-        } else {
-            out += "\x1b[?25l";
-        }
-        cursor_ = cursor;
+    if (cursor && (painted || cursor != cursor_)) {
+        move_to(out, cursor->first, cursor->second);
+        out += "\x1b[?25h";
+    } else if (!cursor && cursor_ && !painted) {
+        out += "\x1b[?25l";
     }
+    cursor_ = cursor;
     return out;
 }
 
@@ -264,7 +267,8 @@ void TerminalDisplay::present() {
     if (g_resized) {
         g_resized = 0;
         winsize ws{};
-        if (::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        if ((::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 || ::ioctl(in_fd_, TIOCGWINSZ, &ws) == 0) &&
+            ws.ws_col > 0 && ws.ws_row > 0) {
             columns_ = ws.ws_col;
             rows_ = ws.ws_row;
         }
@@ -278,8 +282,8 @@ void TerminalDisplay::present() {
         if (too_small_shown_) return;
         too_small_shown_ = true;
         painter_.invalidate();
-        const std::string need = std::to_string(Canvas::columns) + " x " +
-                                 std::to_string(canvas_->rows());
+        const std::string need =
+            std::to_string(Canvas::columns) + " x " + std::to_string(canvas_->rows());
         const std::string have = std::to_string(columns_) + " x " + std::to_string(rows_);
         std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
         move_to(out, 1, 1);
@@ -302,11 +306,8 @@ bool TerminalDisplay::read_input(int timeout_ms) {
     if (ready <= 0) return false;  // nothing, or a signal (a resize) came first
     unsigned char buffer[256];
     const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
-    if (n <= 0) {
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-        if (p.revents & (POLLHUP | POLLERR)) throw ProgramEnd{0};  // the terminal hung up
-        return false;
-    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    if (n <= 0) throw ProgramEnd{0};  // readable yet nothing there: the terminal hung up
     for (ssize_t i = 0; i < n; ++i) parser_.feed(buffer[i]);
     if (parser_.pending()) esc_at_ = std::chrono::steady_clock::now();
     return true;
@@ -324,7 +325,9 @@ std::optional<Key> TerminalDisplay::read_key(bool wait) {
         if (fits()) {
             if (std::optional<Key> key = parser_.take()) return key;
         }
-        int timeout = wait ? -1 : 0;
+        // A resize signalled just before poll() began would go unseen
+        // until the next key: look again now and then.
+        int timeout = wait ? 500 : 0;
         if (parser_.pending()) {
             const int left = esc_time_left();
             if (left <= 0) {

@@ -50,12 +50,14 @@ public:
     void invalidate() {
         cells_.clear();
         cursor_.reset();
+        fg_ = bg_ = -1;
     }
 
 private:
     std::vector<TerminalCell> cells_;  // as last painted; empty: unknown
     int rows_ = 0;
     std::optional<std::pair<int, int>> cursor_;
+    int fg_ = -1, bg_ = -1;  // colours the terminal is set to; -1: unknown
 };
 
 class TerminalDisplay : public Display {

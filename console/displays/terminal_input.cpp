@@ -9,7 +9,8 @@ namespace {
 
 // The final part of a CSI or SS3 sequence, without its parameters' modifiers.
 std::optional<Key> key_of_sequence(char introducer, const std::string& params, char final) {
-    if (introducer == 'O' || (introducer == '[' && (params.empty() || params.rfind("1;", 0) == 0))) {
+    if (introducer == 'O' ||
+        (introducer == '[' && (params.empty() || params.rfind("1;", 0) == 0))) {
         switch (final) {
             case 'A': return keys::Up;
             case 'B': return keys::Down;
@@ -87,7 +88,8 @@ void TerminalInputParser::finish_sequence() {
         return;
     }
     const char last = held_.back();
-    if (introducer == '[' && ((last >= '0' && last <= '9') || last == ';')) {
+    // Parameter and intermediate bytes: the sequence goes on.
+    if (introducer == '[' && last >= 0x20 && last <= 0x3F) {
         if (held_.size() > 16) held_.clear();  // nothing we know is this long
         return;
     }
@@ -125,8 +127,8 @@ std::optional<Key> TerminalInputParser::take() {
 }
 
 std::optional<Key> TerminalInputParser::take_first_of(const Key& a, const Key& b) {
-    const auto it = std::find_if(keys_.begin(), keys_.end(),
-                                 [&](const Key& k) { return k == a || k == b; });
+    const auto it =
+        std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return k == a || k == b; });
     if (it == keys_.end()) return std::nullopt;
     const Key key = *it;
     keys_.erase(it);

@@ -114,7 +114,8 @@ WindowDisplay::Impl::Impl(const std::string& title) {
     }
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        while (scale > 1 && (Canvas::width * scale > usable.w || Canvas::height * scale > usable.h)) {
+        while (scale > 1 &&
+               (Canvas::width * scale > usable.w || Canvas::height * scale > usable.h)) {
             --scale;
         }
     }
@@ -129,8 +130,8 @@ WindowDisplay::Impl::Impl(const std::string& title) {
         // Letterboxed at a whole factor, so that the pixels stay even.
         SDL_RenderSetLogicalSize(renderer, Canvas::width, Canvas::height);
         SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, Canvas::width, Canvas::height);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    Canvas::width, Canvas::height);
     }
     if (texture == nullptr) {
         const std::string error = SDL_GetError();
@@ -189,7 +190,8 @@ void WindowDisplay::Impl::draw() {
             // An underline two pixels high at the foot of the cell, in the
             // colour of the text just before it.
             const int h = canvas->cell_height();
-            const Cell& before = canvas->cell(cursor_row, cursor_column > 1 ? cursor_column - 1 : 1);
+            const Cell& before =
+                canvas->cell(cursor_row, cursor_column > 1 ? cursor_column - 1 : 1);
             const std::uint32_t c = colour[before.ch != 0 ? before.fg & 15 : 15];
             const int x0 = (cursor_column - 1) * 8, y0 = cursor_row * h - 2;
             for (int y = y0; y < y0 + 2; ++y) {

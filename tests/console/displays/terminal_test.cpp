@@ -1,0 +1,408 @@
+// The terminal display: what the painter sends for a canvas, and korva27
+// run on a pseudo-terminal, its output decoded into a screen and the
+// terminal's modes checked after each way the program can end.
+#include "console/displays/terminal.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "tests/support/designer_run.hpp"
+
+using console::Canvas;
+using console::TerminalCell;
+using console::TerminalPainter;
+
+namespace {
+
+// A small terminal: the escape sequences the display uses, applied to a
+// grid of characters with their ANSI colours.
+class DecodedScreen {
+public:
+    struct Spot {
+        char32_t ch = U' ';
+        int fg = 7, bg = 0;
+    };
+
+    DecodedScreen(int rows, int columns) : rows_(rows), columns_(columns), grid_(rows * columns) {}
+
+    void feed(const std::string& bytes) {
+        for (char b : bytes) feed_byte(static_cast<unsigned char>(b));
+    }
+    const Spot& at(int row, int column) const { return grid_[(row - 1) * columns_ + column - 1]; }
+    std::string row_text(int row) const {
+        std::string out;
+        for (int c = 1; c <= columns_; ++c) {
+            const char32_t ch = at(row, c).ch;
+            out += ch < 0x80 ? static_cast<char>(ch) : ch >= 0x2800 && ch < 0x2900 ? '#' : '?';
+        }
+        return out.erase(out.find_last_not_of(' ') + 1);
+    }
+    std::string text() const {
+        std::string out;
+        for (int r = 1; r <= rows_; ++r) out += row_text(r) + "\n";
+        return out;
+    }
+    bool alternate_screen() const { return alternate_; }
+    int control_bytes() const { return control_bytes_; }
+
+private:
+    void feed_byte(unsigned char b) {
+        if (in_escape_) return escape_byte(b);
+        if (utf8_left_ > 0) {
+            code_ = (code_ << 6) | (b & 0x3F);
+            if (--utf8_left_ == 0) put(code_);
+            return;
+        }
+        if (b == 0x1b) {
+            in_escape_ = true;
+            sequence_.clear();
+        } else if (b >= 0xE0) {
+            code_ = b & 0x0F;
+            utf8_left_ = 2;
+        } else if (b >= 0xC0) {
+            code_ = b & 0x1F;
+            utf8_left_ = 1;
+        } else if (b >= 0x20 && b != 0x7f) {
+            put(b);
+        } else {
+            ++control_bytes_;
+        }
+    }
+
+    void escape_byte(unsigned char b) {
+        sequence_ += static_cast<char>(b);
+        if (sequence_.size() == 1 && b != '[') {
+            in_escape_ = false;
+            return;
+        }
+        if (sequence_.size() == 1 || b < 0x40 || b > 0x7e) return;
+        in_escape_ = false;
+        const bool private_mode = sequence_.size() > 1 && sequence_[1] == '?';
+        std::vector<int> params;
+        std::string number;
+        for (char c :
+             sequence_.substr(private_mode ? 2 : 1, sequence_.size() - (private_mode ? 3 : 2))) {
+            if (c == ';') {
+                params.push_back(number.empty() ? 0 : std::stoi(number));
+                number.clear();
+            } else {
+                number += c;
+            }
+        }
+        params.push_back(number.empty() ? 0 : std::stoi(number));
+        switch (b) {
+            case 'H':
+                row_ = std::max(params[0], 1);
+                column_ = params.size() > 1 ? std::max(params[1], 1) : 1;
+                break;
+            case 'J':
+                if (params[0] == 2) std::fill(grid_.begin(), grid_.end(), Spot{U' ', fg_, bg_});
+                break;
+            case 'm':
+                for (int p : params) {
+                    if (p == 0) fg_ = 7, bg_ = 0;
+                    if (p >= 30 && p <= 37) fg_ = p - 30;
+                    if (p >= 90 && p <= 97) fg_ = p - 90 + 8;
+                    if (p == 39) fg_ = 7;
+                    if (p >= 40 && p <= 47) bg_ = p - 40;
+                    if (p >= 100 && p <= 107) bg_ = p - 100 + 8;
+                    if (p == 49) bg_ = 0;
+                }
+                break;
+            case 'h':
+            case 'l':
+                if (private_mode && params[0] == 1049) alternate_ = b == 'h';
+                break;
+            default: break;
+        }
+    }
+
+    void put(char32_t ch) {
+        if (row_ >= 1 && row_ <= rows_ && column_ >= 1 && column_ <= columns_) {
+            grid_[(row_ - 1) * columns_ + column_ - 1] = Spot{ch, fg_, bg_};
+        }
+        ++column_;
+    }
+
+    int rows_, columns_;
+    std::vector<Spot> grid_;
+    int row_ = 1, column_ = 1, fg_ = 7, bg_ = 0;
+    bool in_escape_ = false, alternate_ = false;
+    std::string sequence_;
+    char32_t code_ = 0;
+    int utf8_left_ = 0;
+    int control_bytes_ = 0;
+};
+
+// A canvas written through the console, as the programs write it.
+struct Painted {
+    class NoKeys : public console::Display {
+        std::optional<console::Key> read_key(bool) override { throw console::ProgramEnd{3}; }
+    } display;
+    console::Console console{display};
+};
+
+}  // namespace
+
+TEST(TerminalPainter, PcColoursBecomeAnsiColours) {
+    // PC order: black blue green cyan red magenta brown grey; ANSI: black
+    // red green yellow blue magenta cyan white.
+    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(console::ansi_colour(pc), expected[pc]) << pc;
+}
+
+TEST(TerminalPainter, TextCellsShowTextAndOtherCellsBrailleDots) {
+    Painted p;
+    p.console.set_colours(15, 9);
+    p.console.move_cursor(1, 1);
+    p.console.put_text("A ");
+    // A horizontal line through the middle of cell (2, 1) and on into (2, 2).
+    p.console.draw_line(0, 20, 11, 20, 14);
+    // A filled cell of another colour: no dots, just its colour.
+    p.console.set_viewport(16, 14, 23, 27, 4);
+    const Canvas& canvas = p.console.canvas();
+
+    EXPECT_EQ(console::terminal_cell(canvas, 1, 1), (TerminalCell{U'A', 15, 9}));
+    // The blank written after the letter shows the background, as does a
+    // cell never written.
+    EXPECT_EQ(console::terminal_cell(canvas, 1, 2), (TerminalCell{U' ', 9, 9}));
+    EXPECT_EQ(console::terminal_cell(canvas, 1, 40), (TerminalCell{U' ', 9, 9}));
+    // y = 20 is pixel row 6 of a 14-pixel cell: the second band of dots
+    // (rows 3 to 6), across both columns of dots.
+    EXPECT_EQ(console::terminal_cell(canvas, 2, 1), (TerminalCell{U'\u2812', 14, 9}));
+    // Pixels 8 to 11 only: the left column of dots.
+    EXPECT_EQ(console::terminal_cell(canvas, 2, 2), (TerminalCell{U'\u2802', 14, 9}));
+    EXPECT_EQ(console::terminal_cell(canvas, 2, 3), (TerminalCell{U' ', 4, 4}));
+
+    // 43 rows: cells of 8 pixels, bands of 2.
+    p.console.set_text_rows(43);
+    p.console.draw_line(4, 7, 4, 7, 15);
+    EXPECT_EQ(console::terminal_cell(p.console.canvas(), 1, 1), (TerminalCell{U'\u2880', 15, 0}));
+}
+
+TEST(TerminalPainter, SendsOnlyChangedCellsAndNoControlCharacters) {
+    Painted p;
+    p.console.set_colours(15, 1);
+    p.console.move_cursor(3, 10);
+    p.console.put_text("Menu");
+    TerminalPainter painter;
+    const std::string first = painter.paint(p.console.canvas(), std::nullopt);
+    DecodedScreen screen(25, 80);
+    screen.feed(first);
+    EXPECT_EQ(screen.row_text(3), "         Menu");
+    EXPECT_EQ(screen.at(3, 10).fg, 15);
+    EXPECT_EQ(screen.at(3, 10).bg, 4);  // PC blue is ANSI 4
+    EXPECT_EQ(screen.at(25, 80).bg, 4);
+
+    EXPECT_EQ(painter.paint(p.console.canvas(), std::nullopt), "") << "nothing changed";
+
+    // One letter changed: one move, one character.
+    p.console.move_cursor(3, 11);
+    p.console.put_text("a");
+    const std::string one = painter.paint(p.console.canvas(), std::nullopt);
+    EXPECT_LT(one.size(), 20u);
+    screen.feed(one);
+    EXPECT_EQ(screen.row_text(3), "         Manu");
+
+    // A typed name holding control characters, and a C1 byte in a file name.
+    p.console.canvas().put_char(5, 1, '\x1b', 15);
+    p.console.canvas().put_char(5, 2, '\x9b', 15);
+    p.console.canvas().put_char(5, 3, '\xe9', 15);
+    const std::string shown = painter.paint(p.console.canvas(), std::pair{5, 4});
+    screen.feed(shown);
+    EXPECT_EQ(screen.control_bytes(), 0);
+    EXPECT_EQ(screen.at(5, 1).ch, U'?');
+    EXPECT_EQ(screen.at(5, 2).ch, U'?');
+    EXPECT_EQ(screen.at(5, 3).ch, U'\u00e9');
+    EXPECT_NE(shown.find("\x1b[5;4H\x1b[?25h"), std::string::npos) << "the line cursor";
+}
+
+// --- korva27 on a pseudo-terminal ---------------------------------------------------
+
+namespace {
+
+const std::string korva27 = std::string(KORVA_BINARY_DIR) + "/korva27";
+
+struct PtyRun {
+    int master = -1, slave = -1;
+    pid_t pid = -1;
+    termios before{};
+    std::string output;
+    DecodedScreen screen{25, 80};
+
+    explicit PtyRun(int rows = 25, int columns = 80) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
+        ::tcgetattr(slave, &before);
+        pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            ::ioctl(slave, TIOCSCTTY, 0);
+            ::dup2(slave, 0);
+            ::dup2(slave, 1);
+            ::dup2(slave, 2);
+            ::close(master);
+            // No graphical display: the terminal is the display chosen.
+            ::unsetenv("KORVA_DISPLAY");
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
+            ::execl(korva27.c_str(), korva27.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~PtyRun() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::close(master);
+        ::close(slave);
+    }
+
+    // As a terminal window does when the user drags it larger: the
+    // program is sent SIGWINCH.
+    void resize(int rows, int columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ::ioctl(master, TIOCSWINSZ, &size);
+    }
+
+    void type(const std::string& keys) {
+        if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+            ADD_FAILURE() << "cannot type";
+        }
+    }
+
+    // Reads the output until the screen shows the text (or ten seconds pass).
+    bool wait_for(const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (screen.text().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until || !read_some(100)) {
+                if (std::chrono::steady_clock::now() > until) return false;
+            }
+        }
+        return true;
+    }
+
+    bool read_some(int timeout_ms) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<std::size_t>(n));
+        screen.feed(std::string(buffer, static_cast<std::size_t>(n)));
+        return true;
+    }
+
+    // Waits for the program to end, reading what it still sends.
+    int wait_status() {
+        int status = 0;
+        for (int i = 0; i < 1000; ++i) {
+            read_some(10);
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                pid = -1;
+                while (read_some(50)) {
+                }
+                return status;
+            }
+        }
+        ADD_FAILURE() << "korva27 did not end";
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST(TerminalKorva27, DrawsTheMainMenuAndAnswersKeySequences) {
+    testing_support::ScopedTempDir dir;
+    PtyRun run;
+    run.type("NN");
+    ASSERT_TRUE(run.wait_for("MAIN MENU")) << run.screen.text();
+    EXPECT_TRUE(run.screen.alternate_screen());
+    const std::string text = run.screen.text();
+    EXPECT_NE(text.find("                    Enter Design Parameters            =   D"),
+              std::string::npos);
+    EXPECT_NE(text.find("L(1)"), std::string::npos);
+    EXPECT_NE(text.find("#####"), std::string::npos) << "the sketch's lines as braille";
+    // Light blue behind white text: PC 9 and 15 are ANSI 12 and 15.
+    const std::size_t menu_row = text.substr(0, text.find("MAIN MENU")).find_last_of('\n') + 1;
+    const int row = static_cast<int>(std::count(text.begin(), text.begin() + menu_row, '\n')) + 1;
+    const int column = static_cast<int>(text.find("MAIN MENU") - menu_row) + 1;
+    EXPECT_EQ(run.screen.at(row, column).fg, 15);
+    EXPECT_EQ(run.screen.at(row, column).bg, 12);
+    EXPECT_EQ(run.screen.at(25, 1).bg, 12);
+    EXPECT_EQ(run.screen.control_bytes(), 0);
+
+    // F1 as xterm sends it: the help pages.
+    run.type("\x1bOP");
+    EXPECT_TRUE(run.wait_for("Written by the Korva team")) << run.screen.text();
+}
+
+TEST(TerminalKorva27, WaitsWithAMessageWhileTheTerminalIsTooSmall) {
+    testing_support::ScopedTempDir dir;
+    PtyRun run(20, 60);
+    ASSERT_TRUE(run.wait_for("This terminal is too small.")) << run.screen.text();
+    EXPECT_NE(run.screen.text().find("Needed: 80 x 25"), std::string::npos);
+    run.type("NN");
+    run.resize(25, 80);
+    ASSERT_TRUE(run.wait_for("MAIN MENU")) << run.screen.text();
+    EXPECT_EQ(run.screen.text().find("too small"), std::string::npos);
+}
+
+TEST(TerminalKorva27, TerminalIsRestoredOnEveryWayOut) {
+    struct WayOut {
+        const char* what;
+        std::function<void(PtyRun&)> end;
+        int signal;  // 0: a normal end with status 0
+    };
+    const WayOut ways[] = {
+        {"quit and exit", [](PtyRun& r) { r.type("QE"); }, 0},
+        {"Ctrl-C", [](PtyRun& r) { r.type("\x03"); }, SIGINT},
+        {"SIGTERM", [](PtyRun& r) { ::kill(r.pid, SIGTERM); }, SIGTERM},
+        {"SIGHUP", [](PtyRun& r) { ::kill(r.pid, SIGHUP); }, SIGHUP},
+        {"a crash", [](PtyRun& r) { ::kill(r.pid, SIGSEGV); }, SIGSEGV},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.what);
+        testing_support::ScopedTempDir dir;
+        PtyRun run;
+        run.type("NN");
+        ASSERT_TRUE(run.wait_for("MAIN MENU"));
+        termios raw{};
+        ::tcgetattr(run.slave, &raw);
+        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "raw while running";
+        way.end(run);
+        const int status = run.wait_status();
+        if (way.signal == 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.signal) << status;
+        }
+        termios after{};
+        ::tcgetattr(run.slave, &after);
+        EXPECT_EQ(after.c_lflag, run.before.c_lflag);
+        EXPECT_EQ(after.c_iflag, run.before.c_iflag);
+        EXPECT_EQ(after.c_oflag, run.before.c_oflag);
+        EXPECT_EQ(after.c_cc[VSUSP], run.before.c_cc[VSUSP]);
+        EXPECT_FALSE(run.screen.alternate_screen()) << "back on the normal screen";
+        EXPECT_NE(run.output.rfind("\x1b[?25h"), std::string::npos) << "cursor shown again";
+    }
+}
