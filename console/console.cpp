@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -32,7 +33,9 @@ bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-Console::Console(Display& display) : display_(display) {}
+// A write past the file-size limit is to fail as a full disk, not end the
+// program.
+Console::Console(Display& display) : display_(display) { std::signal(SIGXFSZ, SIG_IGN); }
 
 Console::~Console() { channels_.discard_all(); }
 
@@ -598,7 +601,7 @@ void Console::list_files(std::string_view pattern) {
         if (name.empty() || name[0] == '.') continue;
         // A pattern with a dot matches a name without one as if it ended in ".".
         const bool match = wildcard_match(wanted, name) || (name.find('.') == std::string::npos &&
-                                                          wildcard_match(wanted, name + "."));
+                                                            wildcard_match(wanted, name + "."));
         if (match) found.emplace_back(name, it->is_directory(ec));
     }
     if (found.empty()) raise(ErrorCode::FileNotFound);

@@ -41,9 +41,31 @@ float project_v(const Show& s, float X, float Y, float Z, float PHI, float THETA
     return up(turn_of(s, PHI, THETA), X, Y, Z);
 }
 
+namespace {
+
+float view_size(float squared_distance) {
+    return to_single(1.1f * console::checked_sqrt(squared_distance));
+}
+
+float farthest_second_end(const Show& s) {
+    const WireTables& w = s.wires;
+    float most = 0;
+    for (int n = 1; n <= s.NWIRES; ++n) {
+        const double x = w.X2[n], y = w.Y2[n], z = w.Z2[n];
+        const float sq = to_single(x * x + y * y + z * z);
+        if (sq > most) most = sq;
+    }
+    return most;
+}
+
+}  // namespace
+
 void view_after_load(Viewer& v) {
     Show& s = v.show;
-    s.VSIZE = to_single(1.1f * console::checked_sqrt(s.MAXSQ));
+    s.VSIZE = view_size(s.MAXSQ);
+    // Wires that all start at the origin (a vertical over ground, a ground
+    // plane) are sized by where they end; any other deck by its first ends.
+    if (s.VSIZE == 0) s.VSIZE = view_size(farthest_second_end(s));
     s.VORG = -s.VSIZE / 2;
     set_view(v);
     s.PHI = 320;

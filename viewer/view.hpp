@@ -14,7 +14,8 @@ float degree();
 float project_h(const Show& s, float X, float Y, float Z, float PHI, float THETA);
 float project_v(const Show& s, float X, float Y, float Z, float PHI, float THETA);
 
-// The view size from the largest first-end distance, and the start angles.
+// The view size from the largest first-end distance (the largest second-end
+// distance when every first end lies at the origin), and the start angles.
 void view_after_load(Viewer& v);
 void set_view(Viewer& v);
 void redraw(Viewer& v);

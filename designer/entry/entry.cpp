@@ -166,8 +166,10 @@ Place elements_and_boom_route(Designer& d) {
     c.put_text("The design will be based on the specified number of elements ", true);
     c.put_text("and the boom length. ", true);
 
+    // A whole number: the element loops and the files written later count
+    // whole elements, so 4.5 must not get past here as it was typed.
     for (;;) {
-        g.N = c.ask_number("Enter number of elements:");
+        g.N = c.ask_whole("Enter number of elements:");
         if (g.N >= 4.0f && g.N <= 50.0f) break;
         c.put_text("The number of elements must be greater than 3 and less than 51.", true);
     }

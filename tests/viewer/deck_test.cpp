@@ -206,7 +206,8 @@ TEST(Deck, ErrorsOfALoad) {
         {"short card", "CE\r\nGW 1 3 1 0 0 1 0 1\r\nGE\r\n", ErrorCode::InputPastEndOfFile},
         {"1001 wires", "CE\r\n" + gw_cards(1001) + "GE\r\n", ErrorCode::SubscriptOutOfRange},
         // The view size is 0 and the window cannot be set.
-        {"first ends at the origin", "CE\r\nGW 1 3 0 0 0 1 0 1 0.01\r\nGE\r\n",
+        {"every end at the origin",
+         "CE\r\nGW 1 3 0 0 0 0 0 0 0.01\r\nGW 2 3 0 0 0 0 0 0 0.01\r\nGE\r\n",
          ErrorCode::IllegalFunctionCall},
         {"no wires", "CE\r\nGE\r\n", ErrorCode::IllegalFunctionCall},
     };

@@ -5,12 +5,16 @@
 
 #include <cmath>
 
+#include "console/checked_math.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
+using testing_support::load_only;
 using testing_support::open_deck;
+using testing_support::place_fixture;
 using testing_support::run_viewer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
+using testing_support::shows_exit_screen;
 using testing_support::write_file;
 
 namespace {
@@ -60,6 +64,66 @@ TEST(View, ProjectionOfTheAxes) {
     for (const Case& c : cases) {
         EXPECT_NEAR(viewer::project_h(s, c.x, c.y, c.z, c.phi, c.theta), c.h, 1e-6) << c.view;
         EXPECT_NEAR(viewer::project_v(s, c.x, c.y, c.z, c.phi, c.theta), c.v, 1e-6) << c.view;
+    }
+}
+
+// The first ends size the view; only when they all lie at the origin do the
+// second ends.
+TEST(View, SizeFromTheFirstEndsOrElseTheSecondEnds) {
+    struct Case {
+        const char* what;
+        std::string deck;
+        float size;
+    };
+    const Case cases[] = {
+        {"second ends beyond the first", "CE\r\nGW 1 3 0 0 0.5 0 0 40 0.01\r\nGE\r\n", 0.55f},
+        {"one first end off the origin",
+         "CE\r\nGW 1 3 0 0 0 0 0 40 0.01\r\nGW 2 3 0 0 -2 0 0 -4 0.01\r\nGE\r\n", 2.2f},
+        {"from the origin", "CE\r\nGW 1 3 0 0 0 1 0 1 0.01\r\nGE\r\n",
+         console::to_single(1.1f * std::sqrt(2.0))},
+        {"from the origin, the farthest end last",
+         "CE\r\nGW 1 3 0 0 0 0 3 0 0.01\r\nGW 2 3 0 0 0 0 0 -4 0.01\r\n"
+         "GW 3 3 0 0 0 2 0 0 0.01\r\nGE\r\n",
+         4.4f},
+        {"from the origin, commas", "CE\r\nGW,1,3,0,0,0,-5,0,0,0.01\r\nGE\r\n", 5.5f},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        write_file("X.NEC", c.deck);
+        EXPECT_FLOAT_EQ(load_only("X.NEC")->show->VSIZE, c.size) << c.what;
+    }
+}
+
+// A vertical whose two halves start at the feed point, as decks of other
+// programs often have it: drawn up and down from the origin.
+TEST(View, DeckOfWiresFromTheOriginIsDrawn) {
+    ScopedTempDir dir;
+    place_fixture("vertical.NEC", "VERTICAL.NEC");
+    auto run = run_viewer(open_deck("VERTICAL"));
+    ASSERT_FALSE(shows_exit_screen(run->last_wait()));
+    EXPECT_FLOAT_EQ(run->show->VSIZE, 3.3f);
+    const auto lines = screen_lines(run->last_wait());
+    EXPECT_EQ(lines[39],
+              "CARD TAG SEGS    X1       Y1       Z1       X2       Y2       Z2      RAD");
+    EXPECT_EQ(lines[40],
+              "   1   1   9   0.0000   0.0000   0.0000   0.0000   0.0000  -2.0000   0.0100");
+    // Seen from the start direction z points straight up; the origin is at
+    // pixel (196, 150) and both halves run off the drawing area.
+    const console::Canvas& canvas = run->console.canvas();
+    struct Case {
+        const char* what;
+        int x, y;
+        int colour;
+    };
+    const Case cases[] = {
+        {"upper half", 196, 40, 14},
+        {"upper half at the edge", 196, 10, 14},
+        {"lower half, highlighted", 196, 250, 12},
+        {"lower half at the edge", 196, 290, 12},
+        {"beside the wires", 200, 40, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(canvas.pixel(c.x, c.y), c.colour) << c.what;
     }
 }
 

@@ -222,6 +222,8 @@ TEST(ElementsAndBoomRoute, SummaryMatchesGolden) {
     expect_golden("entry/elements_and_boom_summary.txt", screens[screens.size() - 2]);
 }
 
+// The count is read as a whole number, halves to even, and the range is
+// checked on the rounded count.
 TEST(ElementsAndBoomRoute, ElementCountRefusals) {
     const std::string band = "NND14\n30\n0.5\n1\n0.75\nN\nN\n";
     const std::string prompt = "Enter number of elements:";
@@ -229,19 +231,35 @@ TEST(ElementsAndBoomRoute, ElementCountRefusals) {
     const std::string boom = "Enter boomlength in inches: (Enter 0 to use Feet)";
     struct Row {
         const char* n;
-        bool accepted;
+        Lines after;  // the lines after the typed count
+        float N;      // the count taken, when accepted
     };
-    for (const Row r : {Row{"3", false}, Row{"51", false}, Row{"4", true}, Row{"50", true},
-                        Row{"4.5", true}, Row{"-10", false}}) {
+    const Row rows[] = {
+        {"3", {refusal, prompt}, 0},
+        {"51", {refusal, prompt}, 0},
+        {"-10", {refusal, prompt}, 0},
+        {"3.4", {refusal, prompt}, 0},
+        {"50.6", {refusal, prompt}, 0},
+        {"4", {boom}, 4},
+        {"50", {boom}, 50},
+        {"4.5", {boom}, 4},
+        {"5.5", {boom}, 6},
+        {"3.5", {boom}, 4},
+        {"50.5", {boom}, 50},
+        {"abc", {"Redo from start", prompt}, 0},
+        {"70000", {"Overflow", "Redo from start", prompt}, 0},
+    };
+    for (const Row& r : rows) {
         ScopedTempDir dir;
         auto run = run_designer(band + r.n + "\n");
         const Lines lines = from_first_prompt(run->last_screen());
-        const Lines tail(lines.end() - (r.accepted ? 2 : 3), lines.end());
-        if (r.accepted) {
-            EXPECT_EQ(tail, (Lines{prompt + r.n, boom})) << r.n;
-            EXPECT_EQ(run->design.N, std::stof(r.n)) << r.n;  // unrounded
-        } else {
-            EXPECT_EQ(tail, (Lines{prompt + r.n, refusal, prompt})) << r.n;
+        ASSERT_GT(lines.size(), r.after.size()) << r.n;
+        Lines expected{prompt + r.n};
+        expected.insert(expected.end(), r.after.begin(), r.after.end());
+        EXPECT_EQ(Lines(lines.end() - static_cast<long>(expected.size()), lines.end()), expected)
+            << r.n;
+        if (r.N != 0) {
+            EXPECT_EQ(run->design.N, r.N) << r.n;
         }
     }
 }

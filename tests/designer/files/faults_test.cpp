@@ -1,0 +1,161 @@
+// Faults while saving: a full disk, a file that fails half-way through its
+// writing, and a name that cannot be created.  Each save ends on the main
+// menu with nothing of the new file left, no temporary file, and the
+// previous file of that name as it was; without the trap the same fault
+// shows the console's message for it.  A file-size limit stands for the
+// full disk, so the tests hold when run as root.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "tests/designer/files/files_test_support.hpp"
+
+using files_test::calculate;
+using files_test::copy_fixture;
+using files_test::recall_lpd;
+using testing_support::DesignerRun;
+using testing_support::read_file;
+using testing_support::run_designer;
+using testing_support::ScopedTempDir;
+using testing_support::screen_lines;
+using testing_support::write_file;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool shows_main_menu(const std::string& screen) {
+    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
+}
+
+bool shows_line(const std::string& screen, const std::string& line) {
+    for (const std::string& l : screen_lines(screen)) {
+        if (l == line) return true;
+    }
+    return false;
+}
+
+// Every name in the current directory, hidden ones included.
+std::set<std::string> directory() {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Lowers this process's file-size limit while it lives: a write past it
+// fails with EFBIG, as on a full disk.  Nothing is to be checked while it
+// holds, for a report written to a file would fail too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// One writer's keys from the save menu on, around the file name.
+struct Writer {
+    const char* label;
+    const char* before;
+    const char* after;
+    const char* extension;
+};
+
+const Writer writers[] = {
+    {"LPA", "L", "\n\n", ".LPA"},
+    {"LPD", "D", "\n\n", ".LPD"},
+    {"NW", "W", "\nd\n14.25\nN\nN\n\n", ".ANT"},
+    {"AO/MN", "A", "\nd\n14.25\n4\n.5\nN\n\n", ".ANT"},
+    {"NEC", "N\nN\n", "\none\ntwo\nthree\nce\n14.25\n\n", ".NEC"},
+    {"NEC, commas", "NY\nN\n", "\none\ntwo\nthree\nce\n14.25\n\n", ".NEC"},
+};
+
+// Sixty elements: the NW, AO/MN and NEC files outgrow a write buffer, so a
+// limit half-way through them stops the writer while it writes.
+const std::string start = "NN" + recall_lpd("sixty") + calculate;
+
+// The save menu on a calculated design without the error trap: a run-time
+// error shows its message and ends the run.
+std::unique_ptr<DesignerRun> save_untrapped(const designer::Design& design, std::string keys) {
+    auto run = std::make_unique<DesignerRun>(std::move(keys));
+    run->design = design;
+    designer::Designer d{run->console, run->design};
+    run->outcome =
+        console::run_places(run->console, designer::Place::SaveMenu, designer::Place::MainMenu,
+                            [&d](designer::Place p) { return designer::run_place(p, d); });
+    return run;
+}
+
+const std::string previous = "the previous file\r\n";
+
+}  // namespace
+
+TEST(SaveFaults, FullDiskAndAFileThatFailsHalfWay) {
+    for (const Writer& w : writers) {
+        ScopedTempDir dir;
+        copy_fixture("sixty.lpd");
+        const std::string file = std::string("same") + w.extension;
+        const std::string keys = std::string(w.before) + "same" + w.after;
+        auto saved = run_designer(start + "S" + keys);
+        ASSERT_TRUE(fs::exists(file)) << w.label;
+        const auto size = fs::file_size(file);
+        ASSERT_GT(size, 1u) << w.label;
+
+        for (const rlim_t limit : {rlim_t{0}, rlim_t{size / 2}}) {
+            const std::string label = std::string(w.label) + ", limit " + std::to_string(limit);
+            write_file(file, previous);
+            const auto before = directory();
+            std::unique_ptr<DesignerRun> run, untrapped;
+            {
+                const FileSizeLimit full(limit);
+                run = run_designer(start + "S" + keys);
+                untrapped = save_untrapped(saved->design, keys);
+            }
+            EXPECT_TRUE(shows_main_menu(run->last_screen())) << label;
+            EXPECT_TRUE(shows_line(untrapped->last_screen(), "Disk full")) << label;
+            EXPECT_EQ(read_file(file), previous) << label;
+            EXPECT_EQ(directory(), before) << label;
+        }
+    }
+}
+
+// The LPD writer's refused names are with the abandoned saves.
+TEST(SaveFaults, NamesThatCannotBeCreated) {
+    struct Name {
+        const char* base;
+        const char* message;
+    };
+    const Name names[] = {{"taken", "Path/File access error"},
+                          {"no/such/folder/x", "Path not found"}};
+    for (const Writer& w : writers) {
+        if (std::string(w.label) == "LPD") continue;
+        for (const Name& n : names) {
+            const std::string label = std::string(w.label) + ", " + n.base;
+            ScopedTempDir dir;
+            copy_fixture("sixty.lpd");
+            const std::string taken = std::string("taken") + w.extension;
+            fs::create_directory(taken);
+            const auto before = directory();
+            // The dialogue ends at the name: the channel opens straight after it.
+            const std::string keys = std::string(w.before) + n.base + "\n";
+            auto run = run_designer(start + "S" + keys);
+            EXPECT_TRUE(shows_main_menu(run->last_screen())) << label;
+            auto untrapped = save_untrapped(run->design, keys);
+            EXPECT_TRUE(shows_line(untrapped->last_screen(), n.message)) << label;
+            EXPECT_EQ(directory(), before) << label;
+            EXPECT_TRUE(fs::is_directory(taken) && fs::is_empty(taken)) << label;
+        }
+    }
+}
