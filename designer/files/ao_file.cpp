@@ -28,14 +28,7 @@ Place write_ao_file(Designer& d) {
     const Design& g = d.design;
     const Channel file{ao_channel};
     auto wire = [&](float x1, float y1, float z1, float x2, float y2, float z2, float dia) {
-        c.put_number(file, 1);
-        c.put_number(file, x1);
-        c.put_number(file, y1);
-        c.put_number(file, z1);
-        c.put_number(file, x2);
-        c.put_number(file, y2);
-        c.put_number(file, z2);
-        c.put_number(file, dia, true);
+        put_ant_wire(c, file, x1, y1, z1, x2, y2, z2, dia);
     };
     auto L = [&](float k) { return g.L[index_of(k, 61)]; };
     auto CS = [&](float k) { return g.CS[index_of(k, 61)]; };

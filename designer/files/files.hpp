@@ -29,4 +29,8 @@ struct RearTermination {
 
 RearTermination ask_rear_termination(Designer& d);
 
+// One wire line of an .ANT file: the number 1, both ends and the diameter.
+void put_ant_wire(console::Console& c, console::Channel file, float x1, float y1, float z1,
+                  float x2, float y2, float z2, float dia);
+
 }  // namespace designer
