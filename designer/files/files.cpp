@@ -2,6 +2,8 @@
 // number items, nine values (LPA) or twelve (LPD), all lengths in inches.
 #include "designer/files/files.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "console/number_forms.hpp"
@@ -22,8 +24,19 @@ const char* extension(LpFormat format) { return format == LpFormat::LPA ? ".LPA"
 // design that was saved.
 std::string lp_item(float v) {
     const std::string seven = console::free_form(v);
-    if (console::parse_number_item(seven) == v || seven.find('E') != std::string::npos) {
-        return seven + " ";
+    if (console::parse_number_item(seven) == v) return seven + " ";
+    if (seven.find('E') != std::string::npos) {
+        // Nine digits in the same exponent notation, trailing zeros dropped.
+        char buf[32];
+        const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(double(v)),
+                                       std::chars_format::scientific, 8)
+                             .ptr;
+        const std::string text(buf, end);
+        const std::size_t e = text.find('e');
+        std::string digits = text.substr(0, e);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        if (digits.back() == '.') digits.pop_back();
+        return (v < 0 ? "-" : " ") + digits + "E" + text.substr(e + 1) + " ";
     }
     const std::size_t point = seven.find('.');
     const int whole = static_cast<int>(point == std::string::npos ? seven.size() : point) - 1;

@@ -165,6 +165,18 @@ TEST(Deck, FormIsTakenFromTheFirstWireCard) {
     }
 }
 
+// The blank form is one stream of numbers: a card one field short takes the
+// first field of the next card, and every later wire moves along by one.
+TEST(Deck, BlankFormReadsItsFieldsAcrossCards) {
+    ScopedTempDir dir;
+    write_file("DECK.NEC", "CE\r\nGW 1 3 1 0 0 1 0 1\r\nGW 2 3 2 0 0 2 0 1 0.01 5\r\nGE\r\n");
+    const auto run = load_only("DECK.NEC");
+    ASSERT_EQ(run->show->NWIRES, 2);
+    expect_wire(*run->show, 1, {1, 3, 1, 0, 0, 1, 0, 1, 2});
+    expect_wire(*run->show, 2, {3, 2, 0, 0, 2, 0, 1, 0.01f, 5});
+    EXPECT_FLOAT_EQ(run->show->MAXSQ, 4);
+}
+
 TEST(Deck, CardsBeforeTheCommentEndAndAfterTheGeometryAreIgnored) {
     ScopedTempDir dir;
     write_file("DECK.NEC",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "console/number_forms.hpp"
 #include "designer/files/files.hpp"
@@ -199,4 +200,36 @@ TEST(Recall, SavedAndRecalledBitForBit) {
     const auto* a = reinterpret_cast<const std::uint32_t*>(&got);
     const auto* b = reinterpret_cast<const std::uint32_t*>(&saved);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(a[i], b[i]) << "value " << i + 1;
+}
+
+// Values below .1 that take the exponent notation come back bit for bit too.
+TEST(Recall, ExponentFormValuesRecalledBitForBit) {
+    ScopedTempDir dir;
+    const float SIGMA = 0.045714286f;
+    const float DIA = 0.0025666635f;
+    for (float v : {SIGMA, DIA}) {
+        const std::string seven = console::free_form(v);
+        ASSERT_NE(seven.find('E'), std::string::npos);
+        ASSERT_NE(console::parse_number_item(seven), v);
+    }
+    {
+        DesignerRun writer("ex\n\n");
+        designer::Design& g = writer.design;
+        g.F1 = 14, g.FH = 30, g.TAU = .875f, g.SIGMA = SIGMA, g.BL = 240, g.N = 3;
+        g.D[1] = 128, g.L[1] = 400, g.DIA = DIA, g.DIAF = DIA, g.DIAR = DIA, g.ZCHAR = 200;
+        designer::Designer d{writer.console, writer.design};
+        EXPECT_EQ(designer::write_lp_file(d, designer::LpFormat::LPD), designer::Place::MainMenu);
+    }
+    DesignerRun reader("ex\n\n");
+    designer::Designer d{reader.console, reader.design};
+    EXPECT_EQ(designer::read_lp_file(d, designer::LpFormat::LPD), designer::Place::ReviewEntry);
+    const auto bits = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    EXPECT_EQ(bits(reader.design.SIGMA), bits(SIGMA));
+    EXPECT_EQ(bits(reader.design.DIA), bits(DIA));
+    EXPECT_EQ(bits(reader.design.DIAF), bits(DIA));
+    EXPECT_EQ(bits(reader.design.DIAR), bits(DIA));
 }
