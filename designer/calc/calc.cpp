@@ -51,8 +51,8 @@ Place feedline_utility(Designer& d) {
     g.FSQ = c.ask_text(" Will you be using square tubing? (Y/N)");
     c.move_cursor(20, 5);
     if (g.FSQ == "Y" || g.FSQ == "y") g.FSQ = "Y";
-    // Blanks the question and whatever answer was typed after it.
-    c.put_text(std::string(console::Canvas::columns - 4, ' '));
+    // As wide as the question and two typed letters; more stays visible.
+    c.put_text(std::string(41, ' '));
 
     c.move_cursor(12, 5);
     c.put_text(" Feedline characteristic impedance = ");
@@ -173,13 +173,11 @@ Place calculate_design(Designer& d) {
 
     c.clear_screen();
     if (g.PARMFLAG == 0) return refusal(d);
-    // Everything is computed before anything is shown, so that a design
-    // that cannot be calculated leaves no half-drawn table behind.
-    compute_element_geometry(g);
 
     c.put_text(" Calculation of Design: ", true);
     c.put_text("  ", true);
     c.put_text(" Element Spacing:          Cumulative Spacing:     ", true);
+    compute_spacings(g);
     for (float n = 1; n <= g.NM1; n += 1) {
         const int i = index_of(n, 60);
         c.put_text(" D(");
@@ -200,6 +198,10 @@ Place calculate_design(Designer& d) {
         }
     }
     c.put_text("  ", true);
+    // Each ratio is taken where the table reaches it: a rear diameter the
+    // division cannot take stops before the pause, a front one after the
+    // element list.
+    compute_rear_ratio(g);
 
     g.ENTERANS = c.ask_text(" PRESS ENTER TO CONTINUE:");
     c.put_text("  ", true);
@@ -212,6 +214,7 @@ Place calculate_design(Designer& d) {
         c.put_text(" inches,  Length/Dia. = ");
     }
     c.put_picture("###.#", g.LDR, true);
+    compute_element_lengths(g);
     for (float n = 2; n <= g.N; n += 1) {
         const int i = index_of(n, 61);
         c.put_text(" L(");
@@ -225,6 +228,7 @@ Place calculate_design(Designer& d) {
             c.put_text(" inches", true);
         }
     }
+    compute_front_ratio(g);
     c.put_text(" Front Length/Diameter = ");
     c.put_picture("###.#", g.LDF, true);
     c.put_text("  ", true);

@@ -154,9 +154,15 @@ void compute_element_lengths(Design& g) {
     }
 }
 
-void compute_length_to_diameter(Design& g) {
-    g.LDR = to_single(checked_div(g.L[1], g.DIAR));
+void compute_rear_ratio(Design& g) { g.LDR = to_single(checked_div(g.L[1], g.DIAR)); }
+
+void compute_front_ratio(Design& g) {
     g.LDF = to_single(checked_div(g.L[index_of(g.N, l_top)], g.DIAF));
+}
+
+void compute_length_to_diameter(Design& g) {
+    compute_rear_ratio(g);
+    compute_front_ratio(g);
 }
 
 void compute_element_geometry(Design& g) {

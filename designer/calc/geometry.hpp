@@ -49,7 +49,11 @@ inline void estimate_gain_and_fb(Designer& d) { estimate_gain_and_fb(d.console, 
 void compute_spacings(Design& design);
 // L(2 .. N) by scaling L(1) with TAU; CUML = L(1) + ... + L(N).
 void compute_element_lengths(Design& design);
-// LDR = L(1) / DIAR and LDF = L(N) / DIAF.
+// LDR = L(1) / DIAR.
+void compute_rear_ratio(Design& design);
+// LDF = L(N) / DIAF.
+void compute_front_ratio(Design& design);
+// LDR and LDF, in that order.
 void compute_length_to_diameter(Design& design);
 // All three, in that order: the whole element table.
 void compute_element_geometry(Design& design);

@@ -370,13 +370,21 @@ TEST(Feedline, Cases) {
         EXPECT_EQ(lines[13].substr(0, size_prompt.size()), size_prompt) << c.keys;
         for (const std::string& l : lines) {
             EXPECT_EQ(l.find("square tubing?"), std::string::npos) << "the question is blanked";
-            EXPECT_EQ(l.find("  s"), std::string::npos) << "so is the typed answer";
+        }
+        // 41 blanks from column 5 cover the question and two typed letters;
+        // the rest of a longer answer stays, beside the formula line that
+        // later lands on the same row.
+        const std::string keys = c.keys;
+        const std::string answer = keys.substr(0, keys.find('\n'));
+        std::string formula_row = "     Zo=120 cosh(-1) (D/d)";
+        if (answer.size() > 2) {
+            formula_row.resize(45, ' ');
+            formula_row += answer.substr(2);
         }
         EXPECT_EQ(Lines(lines.begin() + 15, lines.begin() + 17), c.results) << c.keys;
         const bool square = run->design.FSQ == "Y";
         Lines after(lines.begin() + 17, lines.begin() + (square ? 23 : 22));
-        Lines expect = {"", "     Feeder Impedance determined by the formula:",
-                        "     Zo=120 cosh(-1) (D/d)", ""};
+        Lines expect = {"", "     Feeder Impedance determined by the formula:", formula_row, ""};
         if (square) expect.push_back("     Square tubing effective O.D. = 1.18 * O.D.");
         expect.push_back("");
         EXPECT_EQ(after, expect) << c.keys;
@@ -399,7 +407,7 @@ TEST(Calculation, ArithmeticFaultsGoToTheMainMenu) {
         const char* keys;
     };
     const Case cases[] = {
-        {"no front diameter", [](Design& g) { g.DIAF = 0; }, ""},
+        {"no front diameter", [](Design& g) { g.DIAF = 0; }, "\n"},
         {"no rear diameter", [](Design& g) { g.DIAR = 0; }, ""},
         {"negative TAU",
          [](Design& g) {
@@ -423,11 +431,39 @@ TEST(Calculation, ArithmeticFaultsGoToTheMainMenu) {
     ScopedTempDir dir;
     Design g = three_elements();
     g.DIAF = 0;
-    auto run = run_from(Place::Calculate, g, "");
+    auto run = run_from(Place::Calculate, g, "\n");
     EXPECT_EQ(run->design.L[3], 81);
     EXPECT_EQ(run->design.CUML, 271);
     EXPECT_EQ(run->design.LDR, 100);
     EXPECT_EQ(run->design.LDF, 0);
+}
+
+// Each length-to-diameter ratio fails where the table reaches it: the rear
+// one after the spacing list, before the pause; the front one after the
+// pause and the element list.
+TEST(Calculation, RatioFaultsComeWhereTheTableReachesThem) {
+    {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.DIAR = 0;
+        auto run = run_from(Place::Calculate, g, "");
+        EXPECT_TRUE(shows_main_menu(run->last_screen()));
+        EXPECT_FALSE(
+            dialogue::screen_with(*run, " D( 2) =   9.000 inches     19.000 inches").empty());
+        EXPECT_TRUE(dialogue::screen_with(*run, " PRESS ENTER TO CONTINUE:").empty());
+        EXPECT_EQ(run->design.BL, 19);
+        EXPECT_EQ(run->design.L[2], 0) << "no element length before the fault";
+    }
+    {
+        ScopedTempDir dir;
+        Design g = three_elements();
+        g.DIAF = 0;
+        auto run = run_from(Place::Calculate, g, "\n");
+        EXPECT_TRUE(shows_main_menu(run->last_screen()));
+        const std::string listed = dialogue::screen_with(*run, " L( 3) =  81.000 inches");
+        ASSERT_FALSE(listed.empty());
+        EXPECT_FALSE(has_line(listed, " Front Length/Diameter ="));
+    }
 }
 
 // A typed design can fail the same way: a boom of 0 feet gives SIGMA 0,
