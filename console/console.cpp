@@ -86,6 +86,9 @@ std::optional<Key> Console::next_key(bool wait, bool defer_hot_keys) {
             pending_.push_back(*hot);
         } else {
             run_hot_key(*hot);
+            // A press made while that handler ran acts now, not after the
+            // next key.
+            step();
         }
         if (!wait) return std::nullopt;
     }
@@ -638,6 +641,8 @@ void Console::list_files(std::string_view pattern) {
 
 namespace {
 
+// The program's path; when no place holds it, "File not found", and when one
+// holds it in a form that cannot be started, the error for that.
 std::string find_program(const std::string& name) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -645,13 +650,20 @@ std::string find_program(const std::string& name) {
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) places.push_back(self.parent_path());
     places.push_back(fs::current_path(ec));
+    std::optional<ErrorCode> failure;
     for (const fs::path& dir : places) {
         const fs::path candidate = dir / name;
-        if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) {
+        const fs::file_status st = fs::status(candidate, ec);
+        if (!fs::exists(st)) continue;
+        if (fs::is_regular_file(st) && ::access(candidate.c_str(), X_OK) == 0) {
             return candidate.string();
         }
+        if (!failure) {
+            failure = fs::is_regular_file(st) ? ErrorCode::PermissionDenied
+                                              : ErrorCode::PathFileAccessError;
+        }
     }
-    return {};
+    raise(failure.value_or(ErrorCode::FileNotFound));
 }
 
 }  // namespace
@@ -660,7 +672,6 @@ void Console::start_program(std::string_view name) {
     step();
     if (name.empty() || name.find('/') != std::string_view::npos) raise(ErrorCode::BadFileName);
     const std::string path = find_program(std::string(name));
-    if (path.empty()) raise(ErrorCode::FileNotFound);
     close_all_channels();
     throw ProgramStart{path};
 }

@@ -2,6 +2,7 @@
 // and the ways a program ends (its own end, or the start of the other one).
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "console/console.hpp"
@@ -21,6 +22,17 @@ struct Outcome {
     std::string start;  // path of the program to start, when not empty
 };
 
+// One place; running out of memory on the way is the run-time error
+// "Out of memory", which the trap takes like any other.
+template <class Place, class Step>
+Place run_one_place(Step& step, Place place) {
+    try {
+        return step(place);
+    } catch (const std::bad_alloc&) {
+        raise(ErrorCode::OutOfMemory);
+    }
+}
+
 // Runs the places of a program from `first`, one dialogue at a time, until
 // the program ends.  A run-time error goes to `trap_target` once the trap is
 // armed; before that it ends the program with its message.
@@ -30,7 +42,7 @@ Outcome run_places(Console& console, Place first, Place trap_target, Step step) 
     for (;;) {
         try {
             try {
-                next = step(next);
+                next = run_one_place(step, next);
             } catch (const RuntimeError& error) {
                 console.discard_all_channels();
                 if (!console.trap_armed()) {

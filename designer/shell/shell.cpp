@@ -151,16 +151,15 @@ Place unit_question(Designer& d) {
     c.clear_screen();
     c.move_cursor(2, 1);
     c.put_text("Do you wish to use metric dimensions? (Y/N)");
+    std::string& METRIC = d.design.METRIC;
     for (;;) {
-        const std::string key = c.wait_key();
-        if (key == "y" || key == "Y") {
-            d.design.METRIC = "Y";
-            return Place::MainMenu;
-        }
-        if (key == "n" || key == "N") {
-            d.design.METRIC = key;
-            return Place::MainMenu;
-        }
+        // Polled straight into METRIC: a poll that finds no key stores an
+        // empty text, so a hot key taken while the question waits leaves
+        // American units.
+        METRIC.clear();
+        METRIC = c.wait_key();
+        if (METRIC == "y") METRIC = "Y";
+        if (METRIC == "Y" || METRIC == "n" || METRIC == "N") return Place::MainMenu;
     }
 }
 

@@ -79,6 +79,20 @@ TEST(ConsoleKeys, ArmedHotKeyIsNeverReturned) {
     EXPECT_EQ(c.wait_key(), std::string("\0;", 2));
 }
 
+TEST(ConsoleKeys, PressDuringAHandlerActsAsSoonAsTheHandlerEnds) {
+    QueueDisplay display;
+    Console c(display);
+    std::vector<std::string> answers;
+    c.arm_hot_key(console::HotKey::F10, [&] { answers.push_back(c.ask_text("?")); });
+    // F10 while the handler's own line is typed: the second run follows the
+    // first at once, before the key that comes after it is read.
+    display.keys = {console::keys::F10,   console::keys::F10,   console::Key{'a', 0},
+                    console::keys::Enter, console::Key{'b', 0}, console::keys::Enter,
+                    console::Key{'x', 0}};
+    EXPECT_EQ(c.wait_key(), "x");
+    EXPECT_EQ(answers, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(ConsoleAsk, NumbersTextsAndRedo) {
     MemoryDisplay display("\n12abc\n 1 2 . 5 \n40000\n7\nhello  \n");
     Console c(display);
@@ -326,6 +340,19 @@ TEST(ConsoleFiles, StartingAMissingProgramIsFileNotFound) {
     EXPECT_EQ(error_of([&] { c.start_program("no-such-program-here"); }), ErrorCode::FileNotFound);
 }
 
+TEST(ConsoleFiles, AProgramThatCannotBeStartedGivesItsOwnError) {
+    ScopedTempDir dir;
+    QueueDisplay display;
+    Console c(display);
+    write_file("not-runnable", "#!/bin/sh\n");
+    std::filesystem::permissions(
+        "not-runnable", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_directory("a-directory");
+    // Not even root may run a file without any execute bit.
+    EXPECT_EQ(error_of([&] { c.start_program("not-runnable"); }), ErrorCode::PermissionDenied);
+    EXPECT_EQ(error_of([&] { c.start_program("a-directory"); }), ErrorCode::PathFileAccessError);
+}
+
 // --- The error trap, through the main loop ------------------------------------
 
 namespace {
@@ -360,6 +387,34 @@ TEST(ConsoleTrap, ArmedTrapSendsEveryFailureToItsTargetSilently) {
     EXPECT_EQ(targets, 2);
     EXPECT_EQ(c.canvas().text().find("File not found"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("NEW.TXT"));  // the abandoned write is discarded
+}
+
+TEST(ConsoleTrap, RunningOutOfMemoryIsARunTimeError) {
+    ScopedTempDir dir;
+    {
+        MemoryDisplay display("x");
+        Console c(display);
+        const console::Outcome out = console::run_places(
+            c, Spot::First, Spot::Target, [&](Spot) -> Spot { throw std::bad_alloc(); });
+        EXPECT_EQ(out.status, 0);
+        const auto lines = screen_lines(display.screens().back());
+        EXPECT_EQ(lines[0], "Out of memory");
+        EXPECT_EQ(lines[1], "Hit any key to return to system");
+    }
+    {
+        MemoryDisplay display("");
+        Console c(display);
+        c.arm_error_trap();
+        int targets = 0;
+        const console::Outcome out =
+            console::run_places(c, Spot::First, Spot::Target, [&](Spot s) -> Spot {
+                if (s == Spot::Target && ++targets == 2) c.end_program();
+                throw std::bad_alloc();
+            });
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(targets, 2);
+        EXPECT_EQ(c.canvas().text().find("Out of memory"), std::string::npos);
+    }
 }
 
 TEST(ConsoleTrap, FailureBeforeTheTrapShowsItsMessageAndEndsWithStatusZero) {

@@ -46,6 +46,16 @@ TEST(Spine, MetricAnswerIsStoredUpperCase) {
     EXPECT_TRUE(run->design.metric());
 }
 
+TEST(Spine, HotKeyAtTheUnitQuestionLeavesTheEmptyPollInMetric) {
+    ScopedTempDir dir;
+    // Metric chosen at start-up; F1 from the main menu leads back to the unit
+    // question, where F10 and M leave before a key was polled.
+    auto run = run_designer("Y\n\n\n\nY{F1}\n\n\n\n{F10}M\n");
+    EXPECT_EQ(run->design.METRIC, "");
+    EXPECT_FALSE(run->design.metric());
+    EXPECT_TRUE(shows_main_menu(run->last_screen()));
+}
+
 TEST(Spine, RefusalBeforeAnyDesign) {
     for (const char* key : {"E", "e", "C", "c"}) {
         ScopedTempDir dir;
