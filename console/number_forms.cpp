@@ -415,23 +415,42 @@ TypedStatus typed_status(ScanStatus s) {
 
 }  // namespace
 
-std::string free_form(float value) {
-    check_finite(value);
-    char out[24];
-    char* p = out;
-    *p++ = value < 0 ? '-' : ' ';
-    const Rounded r = round_keeping(expand(std::fabs(static_cast<double>(value))), 7);
-    if (r.n == 0) {
-        *p++ = '0';
-        return std::string(out, p);
-    }
+namespace {
+
+// Digits kept, and where the last of them stands, once trailing zeros are gone.
+struct Significant {
+    int n = 0;     // digits kept
+    int e = 0;     // place of the last digit
+    int lead = 0;  // digits before the point
+};
+
+Significant significant(const Rounded& r) {
     int n = r.n;
     while (n > 1 && r.d[n - 1] == '0') {
         --n;
     }
-    const int e = r.exp - (n - 1);  // place of the last digit
-    const int lead = n + e;         // digits before the point
-    if (e >= -7 && lead <= 7) {
+    const int e = r.exp - (n - 1);
+    return {n, e, n + e};
+}
+
+// The free form with `digits` significant digits.  Plain or exponent
+// notation is chosen as for seven digits, so a longer form keeps the look
+// of the ordinary one.
+std::string free_form_digits(float value, int digits) {
+    check_finite(value);
+    char out[32];
+    char* p = out;
+    *p++ = value < 0 ? '-' : ' ';
+    const Expansion x = expand(std::fabs(static_cast<double>(value)));
+    const Rounded r = round_keeping(x, digits);
+    if (r.n == 0) {
+        *p++ = '0';
+        return std::string(out, p);
+    }
+    const auto [n, e, lead] = significant(r);
+    const Significant seven =
+        digits == 7 ? Significant{n, e, lead} : significant(round_keeping(x, 7));
+    if (seven.e >= -7 && seven.lead <= 7) {
         if (e >= 0) {
             std::memcpy(p, r.d, static_cast<std::size_t>(n));
             p += n;
@@ -460,6 +479,18 @@ std::string free_form(float value) {
         p = put_exponent(p, r.exp);
     }
     return std::string(out, p);
+}
+
+}  // namespace
+
+std::string free_form(float value) { return free_form_digits(value, 7); }
+
+std::string exact_free_form(float value) {
+    for (int digits = 7; digits < 9; ++digits) {
+        std::string text = free_form_digits(value, digits);
+        if (parse_number_item(text) == value) return text;
+    }
+    return free_form_digits(value, 9);  // nine digits always read back exactly
 }
 
 std::string whole_free_form(std::int64_t value) {

@@ -14,6 +14,11 @@ namespace console {
 // trailing blank: put_number adds that.
 std::string free_form(float value);
 
+// The free form widened to eight or nine significant digits when seven
+// would not read back as the same single-precision value: for files that
+// must give back exactly what was saved.
+std::string exact_free_form(float value);
+
 // Free form of a whole number: the sign character and the decimal digits.
 std::string whole_free_form(std::int64_t value);
 

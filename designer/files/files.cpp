@@ -2,8 +2,6 @@
 // number items, nine values (LPA) or twelve (LPD), all lengths in inches.
 #include "designer/files/files.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
 #include "console/number_forms.hpp"
@@ -20,42 +18,9 @@ const char* extension(LpFormat format) { return format == LpFormat::LPA ? ".LPA"
 
 // A number item of a design file.  The free form keeps seven digits, which
 // do not always read back as the same single-precision value; such a value
-// is written with the nine digits that do, so that a recalled design is the
-// design that was saved.
-std::string lp_item(float v) {
-    const std::string seven = console::free_form(v);
-    if (console::parse_number_item(seven) == v) return seven + " ";
-    if (seven.find('E') != std::string::npos) {
-        // Nine digits in the same exponent notation, trailing zeros dropped.
-        char buf[32];
-        const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(double(v)),
-                                       std::chars_format::scientific, 8)
-                             .ptr;
-        const std::string text(buf, end);
-        const std::size_t e = text.find('e');
-        std::string digits = text.substr(0, e);
-        digits.erase(digits.find_last_not_of('0') + 1);
-        if (digits.back() == '.') digits.pop_back();
-        return (v < 0 ? "-" : " ") + digits + "E" + text.substr(e + 1) + " ";
-    }
-    const std::size_t point = seven.find('.');
-    const int whole = static_cast<int>(point == std::string::npos ? seven.size() : point) - 1;
-    int decimals = 9 - whole;
-    if (whole == 0) {
-        const std::size_t first = seven.find_first_not_of('0', point + 1);
-        decimals += static_cast<int>(first - point - 1);
-    }
-    const std::string picture = std::string(static_cast<std::size_t>(whole + 1), '#') + "." +
-                                std::string(static_cast<std::size_t>(decimals), '#');
-    std::string nine = console::picture_form(picture, v);
-    nine.erase(0, nine.find_first_not_of(' '));
-    nine.erase(nine.find_last_not_of('0') + 1);
-    if (nine.back() == '.') nine.pop_back();
-    const bool negative = nine[0] == '-';
-    if (negative) nine.erase(0, 1);
-    if (nine.rfind("0.", 0) == 0) nine.erase(0, 1);
-    return (negative ? "-" : " ") + nine + " ";
-}
+// gets the digits it needs, so that a recalled design is the design that was
+// saved.
+std::string lp_item(float v) { return console::exact_free_form(v) + " "; }
 
 }  // namespace
 

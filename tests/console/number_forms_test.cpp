@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,30 @@ TEST(FreeForm, WholeNumbers) {
     EXPECT_EQ(whole_free_form(320), " 320");
     EXPECT_EQ(whole_free_form(-32768), "-32768");
     EXPECT_EQ(whole_free_form(INT64_MIN), "-9223372036854775808");
+}
+
+TEST(FreeForm, ExactFormReadsBackAsTheSameValue) {
+    struct Case {
+        float value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.1f, "␣.1"},  // seven digits suffice: the free form itself
+        {952.561f, "␣952.561"},
+        {1234567.125f, "␣1234567.1"},  // plain stays plain
+        {3.14159274f, "␣3.1415927"},
+        {12345678.0f, "␣1.2345678E+07"},  // exponent stays exponent
+        {0.045714286f, "␣4.5714285E-02"},
+        {-0.000123456789f, "-1.2345679E-04"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(exact_free_form(c.value), shown(c.expected)) << c.value;
+    // A spread of magnitudes: every value comes back bit for bit.
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float v = std::ldexp(1.0f + (state >> 8) / 16777216.0f, int(state % 80) - 40);
+        ASSERT_EQ(parse_number_item(exact_free_form(v)), v) << exact_free_form(v);
+    }
 }
 
 TEST(PictureForm, Table) {
