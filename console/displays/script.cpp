@@ -22,6 +22,11 @@ const std::map<std::string, Key>& named_keys() {
 }  // namespace
 
 std::optional<Key> KeyScriptReader::next() {
+    if (!pending_.empty()) {
+        const char ch = pending_.front();
+        pending_.erase(0, 1);
+        return Key{ch, 0};
+    }
     for (;;) {
         int c = get_byte_();
         if (c < 0) return std::nullopt;
@@ -35,16 +40,22 @@ std::optional<Key> KeyScriptReader::next() {
         }
         if (c == '\n') return keys::Enter;
         if (c != '{') return Key{static_cast<char>(c), 0};
-        // A token: "{{" or "{NAME}".  An unknown name stands for itself.
-        std::string name;
+        // A token: "{{" or "{NAME}".  An unknown name stands for itself,
+        // every character of it a key.
         c = get_byte_();
         if (c == '{') return Key{'{', 0};
-        while (c >= 0 && c != '}' && name.size() < 16) {
-            name += static_cast<char>(c);
+        std::string text;
+        while (c >= 0 && c != '}' && text.size() < 16) {
+            text += static_cast<char>(c);
             c = get_byte_();
         }
+        std::string name = text;
         for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (auto it = named_keys().find(name); it != named_keys().end()) return it->second;
+        if (c == '}') {
+            if (auto it = named_keys().find(name); it != named_keys().end()) return it->second;
+        }
+        if (c >= 0) text += static_cast<char>(c);
+        pending_ = text;
         return Key{'{', 0};
     }
 }

@@ -28,6 +28,7 @@ public:
 private:
     std::function<int()> get_byte_;
     bool after_cr_ = false;
+    std::string pending_;  // the rest of an unknown token, still to come
 };
 
 // The text of a screen dump: each row without trailing blanks, then a line
