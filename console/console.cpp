@@ -601,7 +601,7 @@ void Console::list_files(std::string_view pattern) {
     std::vector<std::pair<std::string, bool>> found;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.') continue;
+        if (name == "." || name == "..") continue;
         // A pattern with a dot matches a name without one as if it ended in ".".
         const bool match = wildcard_match(wanted, name) || (name.find('.') == std::string::npos &&
                                                             wildcard_match(wanted, name + "."));
@@ -614,8 +614,8 @@ void Console::list_files(std::string_view pattern) {
     std::string line;
     for (const auto& [name, is_dir] : found) {
         const auto dot = name.rfind('.');
-        std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-        std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+        std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+        std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
         base.resize(std::max<std::size_t>(base.size(), 8), ' ');
         ext.resize(std::max<std::size_t>(ext.size(), 4), ' ');
         std::string entry = base + ext + (is_dir ? "<DIR> " : "      ");

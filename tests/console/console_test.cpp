@@ -317,16 +317,18 @@ TEST(ConsoleFiles, PrintersAppendToPrintFilesAndTheScreenShowsText) {
 
 TEST(ConsoleFiles, ListingInEighteenColumnEntries) {
     ScopedTempDir dir;
-    for (const char* f : {"YAGI.NEC", "lpda.nec", "B.NEC", "NOTES.TXT"}) write_file(f, "x");
+    // ".NEC" is what a save under an empty name makes: it must be listed.
+    for (const char* f : {"YAGI.NEC", "lpda.nec", "B.NEC", "NOTES.TXT", ".NEC"}) write_file(f, "x");
     std::filesystem::create_directory("OLD.NEC");
     QueueDisplay display;
     Console c(display);
     c.list_files("*.NEC");
     const auto lines = screen_lines(c.canvas().text());
     EXPECT_EQ(lines[0], std::filesystem::current_path().string());
-    EXPECT_EQ(lines[1], "B       .NEC      OLD     .NEC<DIR> YAGI    .NEC      lpda    .nec");
-    EXPECT_NE(lines[2].find(" Bytes free"), std::string::npos);
-    EXPECT_EQ(lines[2][0], ' ');
+    EXPECT_EQ(lines[1], "        .NEC      B       .NEC      OLD     .NEC<DIR> YAGI    .NEC");
+    EXPECT_EQ(lines[2], "lpda    .nec");
+    EXPECT_NE(lines[3].find(" Bytes free"), std::string::npos);
+    EXPECT_EQ(lines[3][0], ' ');
 
     c.clear_screen();
     EXPECT_EQ(error_of([&] { c.list_files("*.LPD"); }), ErrorCode::FileNotFound);
