@@ -21,6 +21,11 @@ struct DesignerRun {
     const std::string& last_screen() const { return display.screens().back(); }
 };
 
+// Whether a dumped screen is the main menu.
+inline bool shows_main_menu(const std::string& screen) {
+    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
+}
+
 // Runs the whole designer, from its start-up, until it ends or the script
 // runs out (exit status 3).
 inline std::unique_ptr<DesignerRun> run_designer(std::string script) {

@@ -16,14 +16,11 @@ namespace dialogue {
 
 using testing_support::DesignerRun;
 using testing_support::screen_lines;
+using testing_support::shows_main_menu;
 
 // Keys of the typical road: band 14 to 30 MHz, three diameters, TAU 0.9 and
 // SIGMA 0.17, and Enter at the summary's pause.
 inline const std::string typical_design = "D14\n30\n0.5\n1\n0.75\nY\n0.9\n0.17\n\n";
-
-inline bool shows_main_menu(const std::string& screen) {
-    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
-}
 
 // The screen's lines from the first one equal to `first` on, trailing
 // empty lines dropped; empty when no line is.

@@ -13,13 +13,10 @@ using files_test::recall_lpd;
 using testing_support::read_file;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
+using testing_support::shows_main_menu;
 using testing_support::write_file;
 
 namespace {
-
-bool shows_main_menu(const std::string& screen) {
-    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
-}
 
 // Every name in the current directory, hidden ones included.
 std::set<std::string> directory() {

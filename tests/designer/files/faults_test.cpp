@@ -22,15 +22,12 @@ using testing_support::read_file;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
+using testing_support::shows_main_menu;
 using testing_support::write_file;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool shows_main_menu(const std::string& screen) {
-    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
-}
 
 bool shows_line(const std::string& screen, const std::string& line) {
     for (const std::string& l : screen_lines(screen)) {

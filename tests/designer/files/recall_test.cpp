@@ -18,12 +18,9 @@ using testing_support::DesignerRun;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
+using testing_support::shows_main_menu;
 
 namespace {
-
-bool shows_main_menu(const std::string& screen) {
-    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
-}
 
 struct Twelve {
     float F1, FH, TAU, SIGMA, BL, N, D1, L1, DIA, DIAF, DIAR, ZCHAR;

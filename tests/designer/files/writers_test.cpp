@@ -17,12 +17,9 @@ using testing_support::read_file;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
+using testing_support::shows_main_menu;
 
 namespace {
-
-bool shows_main_menu(const std::string& screen) {
-    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
-}
 
 // Recalls a design of the fixtures and calculates it.
 std::string calculated(const std::string& fixture) {

@@ -18,13 +18,10 @@ using testing_support::read_file;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
+using testing_support::shows_main_menu;
 using testing_support::write_file;
 
 namespace {
-
-bool shows_main_menu(const std::string& screen) {
-    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
-}
 
 bool has_line(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

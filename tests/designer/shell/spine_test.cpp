@@ -10,15 +10,7 @@ using testing_support::expect_golden;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
-
-namespace {
-
-// The index of the last dumped screen whose first line is the main menu title.
-bool shows_main_menu(const std::string& screen) {
-    return screen.rfind("                         Quarn  Korva 2.711   MAIN MENU\n", 0) == 0;
-}
-
-}  // namespace
+using testing_support::shows_main_menu;
 
 TEST(Spine, InstructionsUnitsAndMainMenuMatchGolden) {
     ScopedTempDir dir;
