@@ -32,9 +32,9 @@ const std::vector<float>& values() {
             const int exponent = static_cast<int>(next() % 19) - 9;
             double x = mantissa * std::pow(10.0, exponent);
             switch (r % 8) {
-            case 0: x = std::round(x); break;
-            case 1: x = static_cast<double>(r % 2000); break;
-            default: break;
+                case 0: x = std::round(x); break;
+                case 1: x = static_cast<double>(r % 2000); break;
+                default: break;
             }
             if ((r >> 3) % 2 == 0) {
                 x = -x;

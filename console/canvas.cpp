@@ -30,7 +30,8 @@ void Canvas::fill(const Rect& r, std::uint8_t colour) {
     const int c1 = (x1 + 7) / 8 + 1, c2 = (x2 + 1) / 8;
     const int r1 = (y1 + cell_height_ - 1) / cell_height_ + 1, r2 = (y2 + 1) / cell_height_;
     for (int r = r1; r <= std::min(r2, rows_); ++r) {
-        for (int c = c1; c <= std::min(c2, columns); ++c) cells_[(r - 1) * columns + c - 1] = Cell{};
+        for (int c = c1; c <= std::min(c2, columns); ++c)
+            cells_[(r - 1) * columns + c - 1] = Cell{};
     }
     ++generation_;
 }

@@ -49,7 +49,7 @@ private:
     Kind kind_ = Kind::File;
     Mode mode_ = Mode::Read;
     std::FILE* file_ = nullptr;
-    std::string contents_;   // a file being read, whole
+    std::string contents_;  // a file being read, whole
     std::size_t position_ = 0;
     std::string target_;     // the file written, once committed
     std::string temporary_;  // where writes go until then

@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     designer::Designer d{c, design};
     try {
         designer::read_lp_file(d, designer::LpFormat::LPD);
-        for (float v : {design.F1, design.FH, design.TAU, design.SIGMA, design.BL, design.N,
-                        design.D[1], design.L[1], design.DIA, design.DIAF, design.DIAR,
-                        design.ZCHAR}) {
+        for (float v :
+             {design.F1, design.FH, design.TAU, design.SIGMA, design.BL, design.N, design.D[1],
+              design.L[1], design.DIA, design.DIAF, design.DIAR, design.ZCHAR}) {
             if (!std::isfinite(v)) std::abort();
         }
     } catch (const console::RuntimeError&) {

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const prefixes[] = {"", "CE\n", "CE\nGW ", "CE\nGW,"};
     std::string deck = prefixes[data[0] % 4];
     deck.append(reinterpret_cast<const char*>(data) + 1, size - 1);
-    fuzz_support::write_bytes("DECK.NEC",
-                              reinterpret_cast<const std::uint8_t*>(deck.data()), deck.size());
+    fuzz_support::write_bytes("DECK.NEC", reinterpret_cast<const std::uint8_t*>(deck.data()),
+                              deck.size());
 
     fuzz_support::FixedKeys keys("");
     console::Console c(keys);

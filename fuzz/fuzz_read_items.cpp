@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();  // every read consumes at least one byte
     } catch (const console::RuntimeError& e) {
         switch (e.code()) {
-        case console::ErrorCode::InputPastEndOfFile:
-        case console::ErrorCode::Overflow:
-        case console::ErrorCode::TypeMismatch: break;
-        default: std::abort();
+            case console::ErrorCode::InputPastEndOfFile:
+            case console::ErrorCode::Overflow:
+            case console::ErrorCode::TypeMismatch: break;
+            default: std::abort();
         }
     }
     c.close_channel(1);

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         if (!std::isfinite(console::parse_number_item(line))) std::abort();
     } catch (const console::RuntimeError& e) {
-        if (e.code() != console::ErrorCode::Overflow && e.code() != console::ErrorCode::TypeMismatch) {
+        if (e.code() != console::ErrorCode::Overflow &&
+            e.code() != console::ErrorCode::TypeMismatch) {
             std::abort();
         }
     }
