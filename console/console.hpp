@@ -1,7 +1,9 @@
 // The console services both programs are written against: the screen and
 // its text grid, prompts and key polling, hot keys, the error trap, lines
 // and circles, channels on files and devices, the directory listing and the
-// hand-over to the other program.
+// hand-over to the other program.  A facade: drawing is the painter's,
+// channels and the listing are in files, reading items is the scanner's;
+// every service first lets a pending hot key act, then shows the result.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +18,11 @@
 #include "console/canvas.hpp"
 #include "console/display.hpp"
 #include "console/files.hpp"
+#include "console/items.hpp"
 #include "console/keys.hpp"
+#include "console/painter.hpp"
 
 namespace console {
-
-// Thrown by start_program: the program must end and the one at this path
-// start in its place.
-struct ProgramStart {
-    std::string path;
-};
 
 // A channel number as the target of output, to tell it from the screen.
 struct Channel {
@@ -32,13 +30,6 @@ struct Channel {
 };
 
 enum class HotKey { F1, F10 };
-enum class ItemKind { Text, Number, Whole };
-
-// One value read by read_items.
-struct Item {
-    std::string text;
-    float number = 0.0f;
-};
 
 class Console {
 public:
@@ -71,7 +62,7 @@ public:
     int foreground() const { return foreground_; }
 
     // --- Keyboard ------------------------------------------------------------
-    // "" when no key is waiting; one character; or NUL and a scan code.
+    // no_key when no key is waiting; one character; or NUL and a scan code.
     std::string poll_key();
     // Polls until a key comes.
     std::string wait_key();
@@ -108,7 +99,8 @@ public:
     void list_files(std::string_view pattern);
 
     // --- Programs --------------------------------------------------------------
-    // Both unwind to the program's main loop (run_program).
+    // Both unwind to the program's main loop (run_places): start_program
+    // by throwing ProgramStart, end_program by throwing ProgramEnd.
     [[noreturn]] void start_program(std::string_view name);
     [[noreturn]] void end_program();
 
@@ -128,17 +120,14 @@ private:
     void newline();
     void write_out(Channel ch, std::string_view text, bool line_end);
     void before_clear();
-    void plot(int x, int y, std::uint8_t colour);
+    void reset_screen(int rows);
 
     Display& display_;
     Canvas canvas_;
+    Painter painter_{canvas_};
     int row_ = 1;
     int column_ = 1;
     int foreground_ = 15;
-
-    Rect viewport_{0, 0, Canvas::width - 1, Canvas::height - 1};
-    bool window_set_ = false;
-    double wx1_ = 0, wy1_ = 0, wx2_ = 1, wy2_ = 1;
 
     std::function<void()> f1_handler_;
     std::function<void()> f10_handler_;

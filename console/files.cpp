@@ -3,10 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/runtime_error.hpp"
@@ -117,6 +122,82 @@ void delete_file(std::string_view name) {
     if (::unlink(path.c_str()) != 0) raise_errno(errno, true);
 }
 
+// --- The directory listing ---------------------------------------------------
+
+namespace {
+
+// The directory a pattern names, and the pattern of names in it.
+std::pair<std::string, std::string> split_pattern(std::string_view pattern) {
+    std::string wanted(pattern);
+    std::string dir = ".";
+    if (const auto slash = wanted.rfind('/'); slash != std::string::npos) {
+        dir = slash == 0 ? "/" : wanted.substr(0, slash);
+        wanted = wanted.substr(slash + 1);
+    }
+    if (wanted.empty()) wanted = "*.*";
+    return {dir, wanted};
+}
+
+}  // namespace
+
+std::string current_directory() {
+    // A directory that has gone away shows as an empty line; the listing
+    // itself then finds nothing and says so.
+    std::error_code ignored;
+    return std::filesystem::current_path(ignored).string();
+}
+
+std::vector<ListedName> matching_names(std::string_view pattern) {
+    namespace fs = std::filesystem;
+    const auto [dir, wanted] = split_pattern(pattern);
+    std::vector<ListedName> found;
+    // A directory that cannot be read lists what was found before the
+    // failure; when that is nothing, the caller says "File not found".
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == "." || name == "..") continue;
+        // A pattern with a dot matches a name without one as if it ended in ".".
+        const bool match = wildcard_match(wanted, name) || (name.find('.') == std::string::npos &&
+                                                            wildcard_match(wanted, name + "."));
+        if (match) found.push_back({name, it->is_directory(ec)});
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> listing_lines(const std::vector<ListedName>& names) {
+    constexpr std::size_t entry_width = 18;
+    constexpr std::size_t line_width = 80;  // the screen's
+    std::vector<std::string> lines;
+    std::string line;
+    for (const auto& [name, is_dir] : names) {
+        const auto dot = name.rfind('.');
+        std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+        std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+        base.resize(std::max<std::size_t>(base.size(), 8), ' ');
+        ext.resize(std::max<std::size_t>(ext.size(), 4), ' ');
+        std::string entry = base + ext + (is_dir ? "<DIR> " : "      ");
+        entry.resize((entry.size() + entry_width - 1) / entry_width * entry_width, ' ');
+        if (!line.empty() && line.size() + entry.size() > line_width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        line += entry;
+    }
+    lines.push_back(std::move(line));
+    return lines;
+}
+
+std::int64_t free_bytes(std::string_view pattern) {
+    const std::string dir = split_pattern(pattern).first;
+    struct statvfs vfs {};
+    // The free space is only told, never relied on: when the system cannot
+    // say, the listing shows 0.
+    if (::statvfs(dir.c_str(), &vfs) != 0) return 0;
+    return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
 // ---------------------------------------------------------------------------
 
 ChannelFile::~ChannelFile() { discard(); }
@@ -138,32 +219,37 @@ std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode)
         ch->mode_ = Mode::Append;
         path = device.substr(0, 4) + ".PRN";
     }
-
     if (ch->mode_ == Mode::Read) {
-        path = resolve_existing(path);
-        if (is_directory(path)) raise(ErrorCode::PathFileAccessError);
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (f == nullptr) {
-            const int err = errno;
-            if (err == ENOENT && !is_directory(directory_of(path))) raise(ErrorCode::PathNotFound);
-            raise_errno(err, true);
-        }
-        // Files read are small; holding one whole keeps item scanning cheap.
-        char block[65536];
-        std::size_t got;
-        while ((got = std::fread(block, 1, sizeof block, f)) > 0) ch->contents_.append(block, got);
-        const bool failed = std::ferror(f) != 0;
-        const int err = errno;
-        std::fclose(f);
-        if (failed) raise_errno(err, true);
-        if (const auto eof = ch->contents_.find('\x1a'); eof != std::string::npos) {
-            ch->contents_.resize(eof);  // Ctrl-Z ends a file
-        }
-        return ch;
+        ch->read_whole(path);
+    } else {
+        ch->start_writing(path);
     }
+    return ch;
+}
 
-    // Writing and appending go to a temporary file beside the target.
-    if (ch->mode_ == Mode::Append) path = resolve_existing(path);
+// Files read are small; holding one whole keeps item scanning cheap.
+void ChannelFile::read_whole(const std::string& name) {
+    const std::string path = resolve_existing(name);
+    if (is_directory(path)) raise(ErrorCode::PathFileAccessError);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        const int err = errno;
+        if (err == ENOENT && !is_directory(directory_of(path))) raise(ErrorCode::PathNotFound);
+        raise_errno(err, true);
+    }
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) contents_.append(block, got);
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (failed) raise_errno(err, true);
+    reader_.emplace(contents_);
+}
+
+// Writing and appending go to a temporary file beside the target.
+void ChannelFile::start_writing(const std::string& name) {
+    const std::string path = mode_ == Mode::Append ? resolve_existing(name) : name;
     const std::string dir = directory_of(path);
     if (!is_directory(dir)) raise(ErrorCode::PathNotFound);
     struct stat st {};
@@ -177,45 +263,36 @@ std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode)
     buf.push_back('\0');
     const int fd = ::mkstemp(buf.data());
     if (fd < 0) raise_errno(errno, false);
-    ch->temporary_ = buf.data();
-    ch->target_ = path;
-    ch->file_ = ::fdopen(fd, "wb");
-    if (ch->file_ == nullptr) {
+    temporary_ = buf.data();
+    target_ = path;
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
         ::close(fd);
         raise_errno(errno, false);
     }
-    if (ch->mode_ == Mode::Append && exists && S_ISREG(st.st_mode)) {
-        std::FILE* old = std::fopen(path.c_str(), "rb");
-        if (old == nullptr) raise_errno(errno, true);
-        char block[8192];
-        std::size_t got;
-        while ((got = std::fread(block, 1, sizeof block, old)) > 0) {
-            if (std::fwrite(block, 1, got, ch->file_) != got) {
-                const int err = errno;
-                std::fclose(old);
-                raise_errno(err, false);
-            }
+    if (mode_ == Mode::Append && exists && S_ISREG(st.st_mode)) copy_in(path);
+}
+
+// What an appended file holds already goes first into the temporary file.
+void ChannelFile::copy_in(const std::string& path) {
+    std::FILE* old = std::fopen(path.c_str(), "rb");
+    if (old == nullptr) raise_errno(errno, true);
+    char block[8192];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, old)) > 0) {
+        if (std::fwrite(block, 1, got, file_) != got) {
+            const int err = errno;
+            std::fclose(old);
+            raise_errno(err, false);
         }
-        std::fclose(old);
     }
-    return ch;
+    std::fclose(old);
 }
 
 void ChannelFile::write(std::string_view bytes) {
     if (file_ == nullptr || bytes.empty()) return;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
         raise_errno(errno, false);
-}
-
-int ChannelFile::get() {
-    const int c = peek();
-    if (c >= 0) ++position_;
-    return c;
-}
-
-int ChannelFile::peek() {
-    if (position_ >= contents_.size()) return -1;
-    return static_cast<unsigned char>(contents_[position_]);
 }
 
 void ChannelFile::commit() {

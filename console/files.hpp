@@ -1,4 +1,6 @@
-// Numbered channels on files and devices, and the file services around them.
+// Numbered channels on files and devices, and the file services around
+// them: finding a file without regard to case, deleting one, and the
+// directory listing.
 //
 // A file opened for writing or appending is written to a temporary file
 // beside it and renamed over the target only when the channel is closed
@@ -10,8 +12,13 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "console/items.hpp"
 
 namespace console {
 
@@ -33,10 +40,8 @@ public:
 
     // Writing: raw bytes, exactly as given.
     void write(std::string_view bytes);
-    // Reading: the next byte, or -1 at the end of the file (a Ctrl-Z ends it too).
-    int get();
-    int peek();
-    bool at_end() { return peek() < 0; }
+    // Reading: lines and items of the file, read whole when it was opened.
+    ItemScanner& reader() { return *reader_; }
 
     // Puts the written file in place; raises on a failed write.
     void commit();
@@ -45,12 +50,15 @@ public:
 
 private:
     ChannelFile() = default;
+    void read_whole(const std::string& path);
+    void start_writing(const std::string& path);
+    void copy_in(const std::string& path);
 
     Kind kind_ = Kind::File;
     Mode mode_ = Mode::Read;
     std::FILE* file_ = nullptr;
     std::string contents_;  // a file being read, whole
-    std::size_t position_ = 0;
+    std::optional<ItemScanner> reader_;
     std::string target_;     // the file written, once committed
     std::string temporary_;  // where writes go until then
 };
@@ -81,5 +89,24 @@ std::string resolve_existing(const std::string& name);
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 void delete_file(std::string_view name);
+
+// The directory listing, in the order it is shown.
+struct ListedName {
+    std::string name;
+    bool directory = false;
+    friend bool operator<(const ListedName& a, const ListedName& b) {
+        return std::tie(a.name, a.directory) < std::tie(b.name, b.directory);
+    }
+};
+// The current directory, as the listing's first line shows it.
+std::string current_directory();
+// The names in the pattern's directory that match its last part ("*.*"
+// when it has none), sorted.
+std::vector<ListedName> matching_names(std::string_view pattern);
+// The entries 18 columns each (a long name takes as many as it needs), as
+// many on a line as fit in 80 columns.
+std::vector<std::string> listing_lines(const std::vector<ListedName>& names);
+// The bytes free on the disk of the pattern's directory; 0 when unknown.
+std::int64_t free_bytes(std::string_view pattern);
 
 }  // namespace console

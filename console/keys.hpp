@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -18,6 +19,9 @@ struct Key {
     }
     friend bool operator==(const Key&, const Key&) = default;
 };
+
+// What poll_key gives when no key is waiting.
+inline constexpr std::string_view no_key{};
 
 namespace keys {
 inline constexpr Key Enter{13, 0};

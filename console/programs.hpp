@@ -1,19 +1,15 @@
-// The main loop shared by both programs: places, jumps and the error trap,
-// and the ways a program ends (its own end, or the start of the other one).
+// The ways a program ends: its own end, or the start of the other program
+// in its place, found beside this one.
 #pragma once
 
-#include <new>
 #include <string>
-
-#include "console/console.hpp"
-#include "console/runtime_error.hpp"
 
 namespace console {
 
-// Thrown by a hot-key handler to continue at another place of the program.
-template <class Place>
-struct Jump {
-    Place to;
+// Thrown by start_program: the program must end and the one at this path
+// start in its place.
+struct ProgramStart {
+    std::string path;
 };
 
 // How a run ended: an exit status, or the program to start in its place.
@@ -22,53 +18,10 @@ struct Outcome {
     std::string start;  // path of the program to start, when not empty
 };
 
-// One place; running out of memory on the way is the run-time error
-// "Out of memory", which the trap takes like any other.
-template <class Place, class Step>
-Place run_one_place(Step& step, Place place) {
-    try {
-        return step(place);
-    } catch (const std::bad_alloc&) {
-        raise(ErrorCode::OutOfMemory);
-    }
-}
-
-// Runs the places of a program from `first`, one dialogue at a time, until
-// the program ends.  A run-time error goes to `trap_target` once the trap is
-// armed; before that it ends the program with its message.
-template <class Place, class Step>
-Outcome run_places(Console& console, Place first, Place trap_target, Step step) {
-    Place next = first;
-    for (;;) {
-        try {
-            try {
-                next = run_one_place(step, next);
-            } catch (const RuntimeError& error) {
-                console.discard_all_channels();
-                if (!console.trap_armed()) {
-                    console.show_fatal_error(error);
-                    throw ProgramEnd{0};
-                }
-                next = trap_target;
-            } catch (const Jump<Place>& jump) {
-                console.discard_all_channels();
-                next = jump.to;
-            }
-        } catch (const ProgramEnd& end) {
-            console.discard_all_channels();
-            console.display().finish(console.canvas());
-            return {end.status, {}};
-        } catch (const ProgramStart& start) {
-            console.display().finish(console.canvas());
-            return {0, start.path};
-        } catch (const RuntimeError&) {
-            // A failure while showing a fatal error: nothing more to show.
-            console.discard_all_channels();
-            console.display().finish(console.canvas());
-            return {0, {}};
-        }
-    }
-}
+// The path of the program of that name: beside the running executable, or
+// else in the current directory.  When neither holds it, "File not found";
+// when one holds it in a form that cannot be started, the error for that.
+std::string find_program(const std::string& name);
 
 // Ends the process as the outcome says: exits, or replaces it with the
 // other program.  Does not return.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/programs.hpp"
+#include "console/places.hpp"
 
 namespace viewer {
 

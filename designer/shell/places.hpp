@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "console/programs.hpp"
+#include "console/places.hpp"
 #include "designer/shell/design.hpp"
 
 namespace designer {

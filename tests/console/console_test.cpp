@@ -7,7 +7,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "console/programs.hpp"
+#include "console/places.hpp"
 #include "console/runtime_error.hpp"
 #include "tests/support/designer_run.hpp"
 #include "tests/support/memory_display.hpp"
