@@ -94,7 +94,7 @@ void BM_TerminalViewerOneKey(benchmark::State& state) {
     DeckDirectory dir;
     PaintingDisplay display;
     console::Console c(display);
-    auto show = std::make_unique<viewer::Show>();
+    auto show = std::make_unique<viewer::Scene>();
     viewer::Viewer v{c, *show};
     show->DEG = viewer::degree();
     show->NECNAME = "LPDA.NEC";

@@ -65,7 +65,7 @@ private:
 struct Bench {
     NullDisplay display;
     console::Console console{display};
-    std::unique_ptr<viewer::Show> show = std::make_unique<viewer::Show>();
+    std::unique_ptr<viewer::Scene> show = std::make_unique<viewer::Scene>();
     viewer::Viewer v{console, *show};
     Bench() { show->DEG = viewer::degree(); }
 };

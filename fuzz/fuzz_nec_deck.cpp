@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz_support::FixedKeys keys("");
     console::Console c(keys);
-    viewer::Show show;
+    viewer::Scene show;
     show.NECNAME = "DECK.NEC";
     viewer::Viewer v{c, show};
     try {

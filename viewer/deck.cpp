@@ -35,7 +35,7 @@ void skip_comments(console::Console& c) {
 
 // Reads the nine fields of one GW card into slot n.
 void read_wire(Viewer& v, int channel, double n) {
-    Show& s = v.show;
+    Scene& s = v.scene;
     WireTables& w = s.wires;
     const int i = console::index_of(n, max_wires);
     const auto items =
@@ -60,7 +60,7 @@ void read_wire(Viewer& v, int channel, double n) {
 
 void read_deck(Viewer& v) {
     console::Console& c = v.console;
-    Show& s = v.show;
+    Scene& s = v.scene;
     c.clear_screen();
     c.set_text_rows(43);
     c.set_graphics_screen();

@@ -9,8 +9,8 @@ int main() {
     {
         console::Console console(*display);
         // Large wire tables: kept off the stack, for the whole run.
-        auto show = std::make_unique<viewer::Show>();
-        outcome = viewer::run_viewer(console, *show);
+        auto scene = std::make_unique<viewer::Scene>();
+        outcome = viewer::run_viewer(console, *scene);
     }
     display.reset();
     console::finish_process(outcome);

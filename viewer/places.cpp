@@ -1,5 +1,7 @@
+// The viewer's places: which dialogue runs for each, and the run from the
+// start screen to the end.
 #include "viewer/deck.hpp"
-#include "viewer/frame.hpp"
+#include "viewer/text_screens.hpp"
 #include "viewer/viewer.hpp"
 #include "viewer/wire_screen.hpp"
 
@@ -16,8 +18,8 @@ Place run_place(Place place, Viewer& v) {
     return Place::ExitScreen;
 }
 
-console::Outcome run_viewer(console::Console& console, Show& show) {
-    Viewer v{console, show};
+console::Outcome run_viewer(console::Console& console, Scene& scene) {
+    Viewer v{console, scene};
     return console::run_places(console, Place::StartUp, Place::ExitScreen,
                                [&v](Place p) { return run_place(p, v); });
 }

@@ -1,3 +1,5 @@
+// The wire view: projecting the wires, the window that frames them, and the
+// keys that scale, shift and turn the view.
 #include "viewer/view.hpp"
 
 #include <cmath>
@@ -19,7 +21,7 @@ struct Turn {
     double sin_phi, cos_phi, sin_theta, cos_theta;
 };
 
-Turn turn_of(const Show& s, float PHI, float THETA) {
+Turn turn_of(const Scene& s, float PHI, float THETA) {
     const double phi = static_cast<double>(PHI) * s.DEG;
     const double theta = static_cast<double>(THETA) * s.DEG;
     return {std::sin(phi), std::cos(phi), std::sin(theta), std::cos(theta)};
@@ -33,11 +35,11 @@ float up(const Turn& t, float X, float Y, float Z) {
 
 }  // namespace
 
-float project_h(const Show& s, float X, float Y, float /*Z*/, float PHI, float THETA) {
+float project_h(const Scene& s, float X, float Y, float /*Z*/, float PHI, float THETA) {
     return across(turn_of(s, PHI, THETA), X, Y);
 }
 
-float project_v(const Show& s, float X, float Y, float Z, float PHI, float THETA) {
+float project_v(const Scene& s, float X, float Y, float Z, float PHI, float THETA) {
     return up(turn_of(s, PHI, THETA), X, Y, Z);
 }
 
@@ -47,7 +49,7 @@ float view_size(float squared_distance) {
     return to_single(1.1f * console::checked_sqrt(squared_distance));
 }
 
-float farthest_second_end(const Show& s) {
+float farthest_second_end(const Scene& s) {
     const WireTables& w = s.wires;
     float most = 0;
     for (int n = 1; n <= s.NWIRES; ++n) {
@@ -61,7 +63,7 @@ float farthest_second_end(const Show& s) {
 }  // namespace
 
 void view_after_load(Viewer& v) {
-    Show& s = v.show;
+    Scene& s = v.scene;
     s.VSIZE = view_size(s.MAXSQ);
     // Wires that all start at the origin (a vertical over ground, a ground
     // plane) are sized by where they end; any other deck by its first ends.
@@ -73,7 +75,7 @@ void view_after_load(Viewer& v) {
 }
 
 void set_view(Viewer& v) {
-    const Show& s = v.show;
+    const Scene& s = v.scene;
     const float left = to_single(static_cast<double>(s.VORG) + s.SHIFTX);
     const float bottom = to_single(static_cast<double>(s.VORG) + s.SHIFTY);
     const float right = to_single(1.4f * static_cast<double>(s.VSIZE) + s.VORG + s.SHIFTX);
@@ -92,7 +94,7 @@ void draw_projected(Viewer& v, const Turn& t, float x1, float y1, float z1, floa
 }  // namespace
 
 void redraw(Viewer& v) {
-    const Show& s = v.show;
+    const Scene& s = v.scene;
     const WireTables& w = s.wires;
     const Turn t = turn_of(s, s.PHI, s.THETA);
     v.console.set_viewport(10, 10, 530, 290, s.BACKCOL);
@@ -108,7 +110,7 @@ void redraw(Viewer& v) {
 }
 
 bool scale_key(Viewer& v, char key) {
-    Show& s = v.show;
+    Scene& s = v.scene;
     if (key == '-') {
         s.VSIZE = to_single(s.VSIZE * std::pow(2.0, 0.25));
     } else if (key == '+') {
@@ -123,7 +125,7 @@ bool scale_key(Viewer& v, char key) {
 }
 
 bool shift_key(Viewer& v, char key) {
-    Show& s = v.show;
+    Scene& s = v.scene;
     const double step = s.VSIZE / 10.0;
     double dx = 0, dy = 0;
     switch (key) {
@@ -150,18 +152,18 @@ bool shift_key(Viewer& v, char key) {
 }
 
 bool rotate_key(Viewer& v, char key) {
-    Show& s = v.show;
+    Scene& s = v.scene;
     switch (key) {
-        case 77:
+        case console::keys::Right.scan:
             s.PHI += 10;
             if (s.PHI >= 360) s.PHI -= 360;
             break;
-        case 75:
+        case console::keys::Left.scan:
             s.PHI -= 10;
             if (s.PHI < 0) s.PHI += 360;
             break;
-        case 72: s.THETA = to_single(s.THETA + 10.0); break;
-        case 80: s.THETA = to_single(s.THETA - 10.0); break;
+        case console::keys::Up.scan: s.THETA = to_single(s.THETA + 10.0); break;
+        case console::keys::Down.scan: s.THETA = to_single(s.THETA - 10.0); break;
         default: return false;
     }
     show_angles(v);

@@ -23,27 +23,24 @@ struct WireTables {
     std::array<float, max_wires + 1> RAD{};
 };
 
-struct Show {
+// The scene: the deck loaded, and how it is seen.
+struct Scene {
     std::string NECNAME;
     WireTables wires;
     int NWIRES = 0;
-    std::string DELIM;
-    float MAXSQ = 0;  // largest squared distance of a first end from the origin
+    std::string DELIM;  // "comma" for a comma-separated deck, else empty
+    float MAXSQ = 0;    // largest squared distance of a first end from the origin
 
+    // The view: the window's size and origin, its shift, the angles.
     float DEG = 0;
-    float VSIZE = 0;
-    float VORG = 0;
-    float SHIFTX = 0;
-    float SHIFTY = 0;
-    float PHI = 320;
-    float THETA = 60;
+    float VSIZE = 0, VORG = 0;
+    float SHIFTX = 0, SHIFTY = 0;
+    float PHI = 320, THETA = 60;
 
+    // The wire shown in the table, and the colours of the drawing.
     std::int16_t HIWIRE = 1;
-    int WIRECOL = 14;
-    int HILITECOL = 12;
-    int XAXCOL = 5;
-    int YAXCOL = 2;
-    int ZAXCOL = 7;
+    int WIRECOL = 14, HILITECOL = 12;
+    int XAXCOL = 5, YAXCOL = 2, ZAXCOL = 7;
     int BACKCOL = 0;
 };
 
@@ -57,11 +54,11 @@ enum class Place {
 
 struct Viewer {
     console::Console& console;
-    Show& show;
+    Scene& scene;
 };
 
 // Runs the viewer from its start-up to its end.
-console::Outcome run_viewer(console::Console& console, Show& show);
+console::Outcome run_viewer(console::Console& console, Scene& scene);
 
 // One place: runs its dialogue and names the next place.
 Place run_place(Place place, Viewer& v);

@@ -1,3 +1,5 @@
+// The wire screen: the key panel beside the drawing, the deck's name, the
+// one-row wire table below, and the key loop.
 #include "viewer/wire_screen.hpp"
 
 #include "console/number_forms.hpp"
@@ -5,12 +7,44 @@
 
 namespace viewer {
 
+namespace keys = console::keys;
+
 namespace {
 
 void put_at(console::Console& c, int row, int column, const char* text) {
     c.move_cursor(row, column);
     c.put_text(text, true);
 }
+
+struct PanelLine {
+    int row;
+    const char* text;
+};
+
+// The key panel right of the drawing, from column 68, row by row; the
+// angles go in row 14.
+// clang-format off
+constexpr PanelLine panel[] = {
+    {2, " Tesquin-2"},
+    {6, "  +  and  - "},
+    {7, "    KEYS"},
+    {8, "CHANGE SCALE"},
+    {12, " PHI THETA"},
+    {16, "ARROW KEYS"},
+    {17, "  TO ROTATE"},
+    {20, "NUMBER KEYS"},
+    {21, " SHIFT AXES"},
+    {24, " PgUp or N"},
+    {25, "TO HIGHLIGHT"},
+    {26, "   A WIRE:"},
+    {27, " DATA BELOW"},
+    {31, "Press 'B' to"},
+    {32, "CHANGE COLORS"},
+    {34, "  <ESC>"},
+    {35, "   TO"},
+    {36, "  QUIT"},
+};
+// clang-format on
 
 // A number too wide for its picture lengthens the text, and a shorter one
 // written later must not leave the end of it standing as if it were part
@@ -32,8 +66,8 @@ void next_colour(int& colour) {
 
 void show_wire_row(Viewer& v) {
     console::Console& c = v.console;
-    const WireTables& w = v.show.wires;
-    const int n = v.show.HIWIRE;
+    const WireTables& w = v.scene.wires;
+    const int n = v.scene.HIWIRE;
     std::string row = console::picture_form("####", n);
     row += console::picture_form(" ###", w.TAG[n]);
     row += console::picture_form(" ###", w.SEGS[n]);
@@ -45,87 +79,94 @@ void show_wire_row(Viewer& v) {
 }
 
 void show_axis_length(Viewer& v) {
-    const std::string text = console::picture_form("#####.###", v.show.VSIZE / 4);
+    const std::string text = console::picture_form("#####.###", v.scene.VSIZE / 4);
     v.console.move_cursor(4, 68);
     v.console.put_text(to_row_end(text, 68), true);
 }
 
 void show_angles(Viewer& v) {
     const std::string text =
-        console::picture_form(" ###", v.show.PHI) + console::picture_form(" ###", v.show.THETA);
+        console::picture_form(" ###", v.scene.PHI) + console::picture_form(" ###", v.scene.THETA);
     v.console.move_cursor(14, 68);
     v.console.put_text(to_row_end(text, 68), true);
 }
 
 void first_display(Viewer& v) {
     console::Console& c = v.console;
-    put_at(c, 2, 68, " Tesquin-2");
-    put_at(c, 6, 68, "  +  and  - ");
-    put_at(c, 7, 68, "    KEYS");
-    put_at(c, 8, 68, "CHANGE SCALE");
-    put_at(c, 12, 68, " PHI THETA");
+    for (const PanelLine& line : panel) put_at(c, line.row, 68, line.text);
     show_angles(v);
-    put_at(c, 16, 68, "ARROW KEYS");
-    put_at(c, 17, 68, "  TO ROTATE");
-    put_at(c, 20, 68, "NUMBER KEYS");
-    put_at(c, 21, 68, " SHIFT AXES");
-    put_at(c, 24, 68, " PgUp or N");
-    put_at(c, 25, 68, "TO HIGHLIGHT");
-    put_at(c, 26, 68, "   A WIRE:");
-    put_at(c, 27, 68, " DATA BELOW");
-    put_at(c, 31, 68, "Press 'B' to");
-    put_at(c, 32, 68, "CHANGE COLORS");
-    put_at(c, 34, 68, "  <ESC>");
-    put_at(c, 35, 68, "   TO");
-    put_at(c, 36, 68, "  QUIT");
     c.move_cursor(38, 30);
-    c.put_text(v.show.NECNAME, true);
+    c.put_text(v.scene.NECNAME, true);
     put_at(c, 40, 1,
            "CARD TAG SEGS    X1       Y1       Z1       X2       Y2       Z2      RAD   ");
-    v.show.HIWIRE = 1;
+    v.scene.HIWIRE = 1;
     show_wire_row(v);
     redraw(v);
 }
 
-Place wire_screen(Viewer& v) {
-    console::Console& c = v.console;
-    Show& s = v.show;
-    first_display(v);
-    for (;;) {
-        // A special key counts by its scan code, so the capitals of those
-        // codes act as the keys themselves.
-        const char key = c.wait_key().back();
-        if (scale_key(v, key) || shift_key(v, key) || rotate_key(v, key)) {
-            // done by the view
-        } else if (key == 81) {
-            s.HIWIRE -= 1;
-            if (s.HIWIRE < 1) s.HIWIRE = static_cast<std::int16_t>(s.NWIRES);
-            show_wire_row(v);
-        } else if (key == 73) {
-            s.HIWIRE += 1;
-            if (s.HIWIRE > s.NWIRES) s.HIWIRE = 1;
-            show_wire_row(v);
-        } else if (key == 'n' || key == 'N') {
-            c.move_cursor(35, 3);
-            s.HIWIRE = c.ask_whole("Enter wire number", true);
-            if (s.HIWIRE < 1) s.HIWIRE = 1;
-            if (s.HIWIRE > s.NWIRES) s.HIWIRE = static_cast<std::int16_t>(s.NWIRES);
-            show_wire_row(v);
-        } else if (key == 'l' || key == 'L') {
-            next_colour(s.WIRECOL);
-        } else if (key == 's' || key == 'S') {
-            next_colour(s.HILITECOL);
-        } else if (key == 'x' || key == 'X') {
-            next_colour(s.XAXCOL);
-        } else if (key == 'y' || key == 'Y') {
-            next_colour(s.YAXCOL);
-        } else if (key == 'z' || key == 'Z') {
-            next_colour(s.ZAXCOL);
-        } else if (key == 'b' || key == 'B') {
+namespace {
+
+// PgDn and PgUp step the highlight through the wires, round at either end;
+// N asks for a wire by number.
+bool highlight_key(Viewer& v, char key) {
+    Scene& s = v.scene;
+    if (key == keys::PgDn.scan) {
+        s.HIWIRE -= 1;
+        if (s.HIWIRE < 1) s.HIWIRE = static_cast<std::int16_t>(s.NWIRES);
+    } else if (key == keys::PgUp.scan) {
+        s.HIWIRE += 1;
+        if (s.HIWIRE > s.NWIRES) s.HIWIRE = 1;
+    } else if (key == 'n' || key == 'N') {
+        v.console.move_cursor(35, 3);
+        s.HIWIRE = v.console.ask_whole("Enter wire number", true);
+        if (s.HIWIRE < 1) s.HIWIRE = 1;
+        if (s.HIWIRE > s.NWIRES) s.HIWIRE = static_cast<std::int16_t>(s.NWIRES);
+    } else {
+        return false;
+    }
+    show_wire_row(v);
+    return true;
+}
+
+// L, S, X, Y and Z step the colour of the wires, the highlight and the
+// three axes; B switches the background between black and blue.
+bool colour_key(Viewer& v, char key) {
+    Scene& s = v.scene;
+    switch (key) {
+        case 'l':
+        case 'L': next_colour(s.WIRECOL); break;
+        case 's':
+        case 'S': next_colour(s.HILITECOL); break;
+        case 'x':
+        case 'X': next_colour(s.XAXCOL); break;
+        case 'y':
+        case 'Y': next_colour(s.YAXCOL); break;
+        case 'z':
+        case 'Z': next_colour(s.ZAXCOL); break;
+        case 'b':
+        case 'B':
             s.BACKCOL += 1;
             if (s.BACKCOL > 1) s.BACKCOL = 0;
-        } else if (key == 27) {
-            return Place::ExitScreen;
+            break;
+        default: return false;
+    }
+    return true;
+}
+
+using KeyAction = bool (*)(Viewer&, char);
+constexpr KeyAction key_actions[] = {scale_key, shift_key, rotate_key, highlight_key, colour_key};
+
+}  // namespace
+
+Place wire_screen(Viewer& v) {
+    first_display(v);
+    for (;;) {
+        // A special key counts by its scan code alone, so the capitals of
+        // those codes act as the keys themselves ("H" as Up, "Q" as PgDn).
+        const char key = v.console.wait_key().back();
+        if (key == keys::Esc.ch) return Place::ExitScreen;
+        for (KeyAction action : key_actions) {
+            if (action(v, key)) break;
         }
         redraw(v);
     }

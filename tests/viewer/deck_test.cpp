@@ -30,7 +30,7 @@ struct Wire {
     float x1, y1, z1, x2, y2, z2, rad;
 };
 
-void expect_wire(const viewer::Show& s, int n, const Wire& e, float tolerance = 0) {
+void expect_wire(const viewer::Scene& s, int n, const Wire& e, float tolerance = 0) {
     const viewer::WireTables& w = s.wires;
     EXPECT_EQ(w.TAG[n], e.tag) << "wire " << n;
     EXPECT_EQ(w.SEGS[n], e.segs) << "wire " << n;
@@ -127,7 +127,7 @@ TEST(Deck, DeckOfAnotherProgramWithLowerCaseNameLoads) {
     // Upper-case exponents, runs of blanks, GA and GM cards between the
     // wires, a GS scale factor that is not applied, a GE card with fields.
     auto run = run_viewer(open_deck("yagi"));
-    const viewer::Show& s = *run->show;
+    const viewer::Scene& s = *run->show;
     EXPECT_EQ(s.NECNAME, "yagi.NEC");
     ASSERT_EQ(s.NWIRES, 3);
     expect_wire(s, 1, {1, 21, -0.48f, 0, 0, 0.48f, 0, 0, 0.001f});
@@ -318,7 +318,7 @@ TEST(Deck, NewLoadKeepsShiftAndOldSlotsButResetsAnglesAndColours) {
     write_file("ONE.NEC", "CE\r\nGW 7 3 1 0 0 1 0 1 0.01\r\nGE\r\n");
     // Shift, turn and recolour the first deck, then load the second.
     auto run = run_viewer(open_deck("FOUR") + "6{RIGHT}LB{ESC}N" + "ONE\n");
-    const viewer::Show& s = *run->show;
+    const viewer::Scene& s = *run->show;
     EXPECT_EQ(s.NWIRES, 1);
     EXPECT_EQ(s.wires.TAG[1], 7);
     EXPECT_EQ(s.wires.TAG[2], 2);  // left from the first deck

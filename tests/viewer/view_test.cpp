@@ -31,7 +31,7 @@ const char* const cross_deck =
 }  // namespace
 
 TEST(View, ProjectionOfTheAxes) {
-    viewer::Show s;
+    viewer::Scene s;
     s.DEG = viewer::degree();
     struct Case {
         const char* view;

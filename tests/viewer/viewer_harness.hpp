@@ -19,7 +19,7 @@ struct ViewerRun {
     explicit ViewerRun(std::string script) : display(std::move(script)), console(display) {}
     MemoryDisplay display;
     console::Console console;
-    std::unique_ptr<viewer::Show> show = std::make_unique<viewer::Show>();
+    std::unique_ptr<viewer::Scene> show = std::make_unique<viewer::Scene>();
     console::Outcome outcome;
     viewer::Viewer v{console, *show};
 

@@ -98,7 +98,7 @@ TEST(WireScreen, ColourKeysCycle) {
     const std::string sixteen(16, 'L');
     auto run =
         run_three(sixteen + "l" + "s" + std::string(4, 'S') + "x" + "YYYYYYYYYYYYY" + "zzzzzzzzz");
-    const viewer::Show& s = *run->show;
+    const viewer::Scene& s = *run->show;
     EXPECT_EQ(s.WIRECOL, 15);
     EXPECT_EQ(s.HILITECOL, 1);  // 12 + 5, past 15
     EXPECT_EQ(s.XAXCOL, 6);
@@ -118,7 +118,7 @@ TEST(WireScreen, EscLeavesForTheExitScreenAndOtherKeysOnlyRedraw) {
     ScopedTempDir dir;
     auto run = run_three("wq5{F1}{ESC}");
     EXPECT_TRUE(shows_exit_screen(run->last_screen()));
-    const viewer::Show& s = *run->show;
+    const viewer::Scene& s = *run->show;
     EXPECT_EQ(s.HIWIRE, 1);
     EXPECT_EQ(s.PHI, 320);
     EXPECT_EQ(s.THETA, 60);

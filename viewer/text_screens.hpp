@@ -1,4 +1,5 @@
-// The viewer's frame: start screen, file selection and the exit screen.
+// The viewer's screens of text: the start screen, the choice of a deck and
+// the exit screen.
 #pragma once
 
 #include "viewer/viewer.hpp"

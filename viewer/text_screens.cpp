@@ -1,17 +1,27 @@
-#include "viewer/frame.hpp"
+// The start screen, the choice of a deck and the exit screen.
+#include "viewer/text_screens.hpp"
 
 #include "viewer/view.hpp"
 
 namespace viewer {
 
-Place start_up(Viewer& v) {
-    console::Console& c = v.console;
-    v.show.DEG = degree();
-    c.arm_error_trap();
+namespace {
+
+// A fresh screen of 25 rows, white on light blue.
+void new_text_screen(console::Console& c) {
     c.clear_screen();
     c.set_text_rows(25);
     c.set_graphics_screen();
     c.set_colours(15, 9);
+}
+
+}  // namespace
+
+Place start_up(Viewer& v) {
+    console::Console& c = v.console;
+    v.scene.DEG = degree();
+    c.arm_error_trap();
+    new_text_screen(c);
     c.put_text(" ", true);
     c.put_text("       Tesquin-2.1   NEC INPUT FILE VIEWER ", true);
     c.put_text(" ", true);
@@ -32,18 +42,15 @@ Place file_selection(Viewer& v) {
     console::Console& c = v.console;
     c.clear_screen();
     c.list_files("*.NEC");
-    v.show.NECNAME = "";
-    v.show.NECNAME = c.ask_text("Enter the NEC filename (no extension) to recall: ");
-    v.show.NECNAME += ".NEC";
+    v.scene.NECNAME = "";
+    v.scene.NECNAME = c.ask_text("Enter the NEC filename (no extension) to recall: ");
+    v.scene.NECNAME += ".NEC";
     return Place::Loading;
 }
 
 Place exit_screen(Viewer& v) {
     console::Console& c = v.console;
-    c.clear_screen();
-    c.set_text_rows(25);
-    c.set_graphics_screen();
-    c.set_colours(15, 9);
+    new_text_screen(c);
     c.put_text(" Tesquin 2.1 ", true);
     c.put_text(" Written by the Korva team", true);
     c.put_text(" ", true);
