@@ -1,3 +1,4 @@
+// The canvas: its text rows, fills, glyphs drawn into cells, and scrolling.
 #include "console/canvas.hpp"
 
 #include <algorithm>

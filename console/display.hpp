@@ -14,7 +14,9 @@ public:
     virtual ~Display() = default;
 
     // The next key press.  With wait set, blocks until there is one;
-    // otherwise returns nothing when no key is waiting.
+    // otherwise returns nothing when no key is waiting.  A display that will
+    // never give another key (a spent script, a closed window, a terminal
+    // that hung up) throws ProgramEnd instead, waiting or not.
     virtual std::optional<Key> read_key(bool wait) = 0;
 
     // A hot key pressed while the program was busy, taken out of the input

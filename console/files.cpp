@@ -1,3 +1,6 @@
+// Channels on files and devices: reading a file whole, writing through a
+// temporary file put in place on close, the mapping of system errors to
+// run-time errors; finding files without regard to case, and the listing.
 #include "console/files.hpp"
 
 #include <dirent.h>
@@ -242,7 +245,7 @@ void ChannelFile::read_whole(const std::string& name) {
     while ((got = std::fread(block, 1, sizeof block, f)) > 0) contents_.append(block, got);
     const bool failed = std::ferror(f) != 0;
     const int err = errno;
-    std::fclose(f);
+    std::fclose(f);  // closing a file read can lose nothing
     if (failed) raise_errno(err, true);
     reader_.emplace(contents_);
 }
@@ -305,7 +308,7 @@ void ChannelFile::commit() {
     }
     const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0 || ::fsync(::fileno(f)) != 0;
     const int err = errno;
-    std::fclose(f);
+    std::fclose(f);  // all is written and synced: the close has nothing left to fail on
     if (failed) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
@@ -322,6 +325,8 @@ void ChannelFile::commit() {
         ::umask(mask);
         perms = 0666 & ~mask;
     }
+    // Should this fail, the file keeps the owner-only permissions it was
+    // made with: no reason to lose what was written.
     ::chmod(temporary_.c_str(), perms);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int rerr = errno;
@@ -337,6 +342,8 @@ void ChannelFile::discard() {
         std::fclose(file_);
         file_ = nullptr;
     }
+    // A temporary file that cannot be removed is left behind under its
+    // hidden name; the target is untouched either way.
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();

@@ -1,3 +1,4 @@
+// The embedded console fonts, read once into glyph tables for Latin-1 text.
 #include "console/font.hpp"
 
 #include <cstddef>

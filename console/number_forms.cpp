@@ -1,3 +1,4 @@
+// The number forms, and the parsers of typed values and of file items.
 #include "console/number_forms.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The messages of the run-time errors.
 #include "console/runtime_error.hpp"
 
 namespace console {

@@ -1,3 +1,5 @@
+// The choice of display at start, and the start-up failures that end the
+// program before any screen is shown.
 #include "console/displays/choose.hpp"
 
 #include <unistd.h>

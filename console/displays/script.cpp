@@ -1,3 +1,4 @@
+// The script display: the key-script reader and the screen dumps.
 #include "console/displays/script.hpp"
 
 #include <unistd.h>
@@ -79,6 +80,8 @@ ScriptDisplay::ScriptDisplay(int key_fd, std::FILE* out)
 
 void ScriptDisplay::dump(const Canvas& canvas) {
     const std::string text = screen_dump(canvas);
+    // Whoever reads the screens may have gone (a closed pipe): the run goes
+    // on to its end all the same, as it would with nobody at the screen.
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);
     if (pictures_) pictures_->write(canvas);

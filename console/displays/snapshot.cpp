@@ -1,3 +1,4 @@
+// Pictures of the canvas as PNG files, through libpng's simplified API.
 #include "console/displays/snapshot.hpp"
 
 #include <png.h>
@@ -41,9 +42,11 @@ void SnapshotFolder::write(const Canvas& canvas) {
         std::snprintf(number, sizeof number, "-%03d.png", n);
         return (fs::path(folder_) / (prefix_ + number)).string();
     };
+    // Pictures are a by-product of a run: a folder that cannot be made or
+    // a picture that cannot be written costs that picture, never the run.
     if (next_ == 0) {
-        std::error_code ec;
-        fs::create_directories(folder_, ec);
+        std::error_code ignored;
+        fs::create_directories(folder_, ignored);
         next_ = 1;
         while (fs::exists(name_of(next_))) ++next_;
     }

@@ -42,6 +42,8 @@ constexpr char leave_sequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 void restore_terminal() {
     if (!g_active) return;
     g_active = 0;
+    // On the way out, from a signal handler as often as not, there is no one
+    // to tell of a failure: the terminal is put back as far as it lets us.
     ssize_t ignored = ::write(g_out_fd, leave_sequence, sizeof leave_sequence - 1);
     (void)ignored;
     ::tcsetattr(g_in_fd, TCSADRAIN, &g_saved);
@@ -231,6 +233,8 @@ TerminalDisplay::TerminalDisplay(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
     }
     install_handlers();
     g_active = 1;
+    // A terminal that refuses raw mode still gives its keys, a line at a
+    // time; the program runs on it as well as it can.
     ::tcsetattr(in_fd, TCSADRAIN, &raw);
     active_ = true;
     send(enter_sequence);

@@ -77,8 +77,7 @@ public:
 private:
     void present();
     // Reads what the terminal has sent, waiting up to timeout_ms (-1: no
-    // limit) for the first byte.
-    // Whether any byte came.
+    // limit) for the first byte; true when any byte came.
     bool read_input(int timeout_ms);
     // Milliseconds still to wait for the rest of a sequence after an Esc.
     int esc_time_left() const;

@@ -1,3 +1,4 @@
+// The terminal input parser: escape sequences, UTF-8 and the lone Esc.
 #include "console/displays/terminal_input.hpp"
 
 #include <algorithm>

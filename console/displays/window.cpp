@@ -199,6 +199,8 @@ void WindowDisplay::Impl::draw() {
             }
         }
     }
+    // A frame SDL fails to draw is lost; the next one draws the whole
+    // canvas again.
     SDL_UpdateTexture(texture, nullptr, frame.data(), Canvas::width * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
