@@ -56,9 +56,8 @@ void read_wire(Viewer& v, int channel, double n) {
     if (sq > s.MAXSQ) s.MAXSQ = sq;
 }
 
-}  // namespace
-
-void read_deck(Viewer& v) {
+// The screen of the wire view, and the colours it starts with.
+void start_scene(Viewer& v) {
     console::Console& c = v.console;
     Scene& s = v.scene;
     c.clear_screen();
@@ -71,7 +70,15 @@ void read_deck(Viewer& v) {
     s.ZAXCOL = 7;
     s.BACKCOL = 0;
     s.MAXSQ = 0;
+}
 
+// The first pass: the GW cards of a blank-separated deck, without their
+// names, to the scratch file, until GS or GE; a first card holding a comma
+// or a semicolon marks the deck comma-separated instead.  Gives one more
+// than the number of cards copied.
+double copy_cards(Viewer& v) {
+    console::Console& c = v.console;
+    Scene& s = v.scene;
     c.open_channel(s.NECNAME, console::Mode::Read, 1);
     refuse_scratch_link();
     c.open_channel(scratch_name, console::Mode::Write, 2);
@@ -93,26 +100,46 @@ void read_deck(Viewer& v) {
     }
     c.close_channel(1);
     c.close_channel(2);
+    return count;
+}
 
-    if (s.DELIM.empty()) {
-        c.open_channel(scratch_name, console::Mode::Read, 2);
-        for (double n = 1; n <= count - 1; n += 1) read_wire(v, 2, n);
-        c.close_channel(2);
-        c.delete_file(scratch_name);
-    } else {
-        c.open_channel(s.NECNAME, console::Mode::Read, 1);
-        count = 1;
-        skip_comments(c);
-        for (;;) {
-            const std::string item = c.read_items(1, {ItemKind::Text})[0].text;
-            if (item == "GS" || item == "GE") break;
-            if (item != "GW") continue;
-            read_wire(v, 1, count);
-            count += 1;
-        }
-        c.close_channel(1);
+// The copied cards read back as one stream of numbers.
+void read_scratch(Viewer& v, double count) {
+    console::Console& c = v.console;
+    c.open_channel(scratch_name, console::Mode::Read, 2);
+    for (double n = 1; n <= count - 1; n += 1) read_wire(v, 2, n);
+    c.close_channel(2);
+    c.delete_file(scratch_name);
+}
+
+// A comma-separated deck read again from the top, item by item.
+double read_comma_deck(Viewer& v) {
+    console::Console& c = v.console;
+    c.open_channel(v.scene.NECNAME, console::Mode::Read, 1);
+    double count = 1;
+    skip_comments(c);
+    for (;;) {
+        const std::string item = c.read_items(1, {ItemKind::Text})[0].text;
+        if (item == "GS" || item == "GE") break;
+        if (item != "GW") continue;
+        read_wire(v, 1, count);
+        count += 1;
     }
-    s.NWIRES = static_cast<int>(count) - 1;
+    c.close_channel(1);
+    return count;
+}
+
+}  // namespace
+
+void read_deck(Viewer& v) {
+    start_scene(v);
+    double count = copy_cards(v);
+    if (v.scene.DELIM.empty()) {
+        read_scratch(v, count);
+    } else {
+        count = read_comma_deck(v);
+    }
+    v.scene.NWIRES = static_cast<int>(count) - 1;
 }
 
 Place load_deck(Viewer& v) {
