@@ -15,6 +15,13 @@ namespace {
 
 constexpr std::size_t max_typed_line = 255;
 
+// Each value through the whole picture again, literals included.
+std::string picture_forms(std::string_view picture, std::initializer_list<double> values) {
+    std::string out;
+    for (double v : values) out += picture_form(picture, v);
+    return out;
+}
+
 char shown_char(char ch) {
     const auto u = static_cast<unsigned char>(ch);
     return (u < 32 || u == 127) ? '?' : ch;
@@ -172,9 +179,7 @@ void Console::put_picture(std::string_view picture, double value, bool line_end)
 
 void Console::put_picture(std::string_view picture, std::initializer_list<double> values,
                           bool line_end) {
-    std::string out;
-    for (double v : values) out += picture_form(picture, v);
-    put_text(out, line_end);
+    put_text(picture_forms(picture, values), line_end);
 }
 
 void Console::write_out(Channel ch, std::string_view text, bool line_end) {
@@ -204,9 +209,7 @@ void Console::put_picture(Channel ch, std::string_view picture, double value, bo
 
 void Console::put_picture(Channel ch, std::string_view picture,
                           std::initializer_list<double> values, bool line_end) {
-    std::string out;
-    for (double v : values) out += picture_form(picture, v);
-    write_out(ch, out, line_end);
+    write_out(ch, picture_forms(picture, values), line_end);
 }
 
 // --- Keyboard ---------------------------------------------------------------------
