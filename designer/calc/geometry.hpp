@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "designer/shell/design.hpp"
+#include "designer/design.hpp"
 #include "designer/shell/places.hpp"
 
 namespace designer {

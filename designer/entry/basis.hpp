@@ -3,7 +3,7 @@
 // gives, and the search that fits a known antenna's first spacing.
 #pragma once
 
-#include "designer/shell/design.hpp"
+#include "designer/design.hpp"
 
 namespace designer {
 

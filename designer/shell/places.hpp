@@ -4,7 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/places.hpp"
-#include "designer/shell/design.hpp"
+#include "designer/design.hpp"
 
 namespace designer {
 
