@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "console/runtime_error.hpp"
-#include "designer/calc/geometry.hpp"
+#include "designer/calc/gain_estimate.hpp"
 #include "designer/entry/basis.hpp"
 
 namespace {

@@ -5,8 +5,11 @@
 #include "designer/entry/entry.hpp"
 
 #include "console/checked_math.hpp"
-#include "designer/calc/geometry.hpp"
+#include "designer/calc/calc.hpp"
+#include "designer/calc/gain_estimate.hpp"
 #include "designer/entry/basis.hpp"
+#include "designer/presenter.hpp"
+#include "designer/units.hpp"
 
 namespace designer {
 
@@ -15,19 +18,16 @@ using console::to_single;
 
 namespace {
 
-constexpr float inches_per_metre = 39.37f;
-
-void band_and_diameters(Designer& d) {
-    console::Console& c = d.console;
-    Design& g = d.design;
-
+void lowest_frequency(console::Console& c, Design& g) {
     for (;;) {
         g.CALCFLAG = 0;
         g.F1 = c.ask_number("Enter Lowest Frequency (MHz):");
-        if (g.F1 >= 2.0f) break;
+        if (g.F1 >= 2.0f) return;
         c.put_text(" Enter Frequency greater than 2 MHz.", true);
     }
+}
 
+void highest_frequency(console::Console& c, Design& g) {
     for (;;) {
         g.FH = c.ask_number("Enter Highest Frequency (MHz):");
         if (checked_div(g.FH, g.F1) > 40.0) {
@@ -37,21 +37,26 @@ void band_and_diameters(Designer& d) {
         } else if (!(g.FH > g.F1)) {
             c.put_text(" Highest Frequency must be greater than lowest!!", true);
         } else {
-            break;
+            return;
         }
     }
+}
 
+// The three diameters, typed in millimetres or inches, each too small one
+// starting the three again; all three converted to inches only once typed.
+void diameters(const Presenter& show, Design& g) {
+    console::Console& c = show.console();
     for (;;) {
-        if (g.metric()) {
+        if (show.metric()) {
             g.DIAF = c.ask_number("Enter average front-element diameter (mm):");
             if (g.DIAF < 0.25f) continue;
             g.DIAR = c.ask_number("Enter average rear-element diameter (mm):");
             if (g.DIAR < 0.25f) continue;
             g.DIA = c.ask_number("Enter average LP element diameter (mm):");
             if (g.DIA < 0.25f) continue;
-            g.DIAF = to_single(double(g.DIAF) / 1000.0 * inches_per_metre);
-            g.DIAR = to_single(double(g.DIAR) / 1000.0 * inches_per_metre);
-            g.DIA = to_single(double(g.DIA) / 1000.0 * inches_per_metre);
+            g.DIAF = inches_from_millimetres(g.DIAF);
+            g.DIAR = inches_from_millimetres(g.DIAR);
+            g.DIA = inches_from_millimetres(g.DIA);
         } else {
             g.DIAF = c.ask_number("Enter average front-element diameter (inches):");
             if (g.DIAF < 0.01f) continue;
@@ -64,8 +69,14 @@ void band_and_diameters(Designer& d) {
             c.put_text("Element diameters are too large! ", true);
             continue;
         }
-        break;
+        return;
     }
+}
+
+void band_and_diameters(Designer& d) {
+    lowest_frequency(d.console, d.design);
+    highest_frequency(d.console, d.design);
+    diameters(Presenter{d.console, d.design}, d.design);
 }
 
 void show_gain(console::Console& c, const Design& g) {
@@ -73,8 +84,13 @@ void show_gain(console::Console& c, const Design& g) {
     c.put_number(g.GAIN);
     c.put_text(" dBi");
     c.put_text(" ( ");
-    c.put_number(g.GAIN - 2.15f);
+    c.put_number(g.GAIN - dbd_offset);
     c.put_text(" dBd )", true);
+}
+
+void show_initial_spacing(const Presenter& show, const Design& g) {
+    show.console().put_text("Initial Spacing D(1) = ");
+    show.metres_or_inches(g.D[1], {"###.###", " inches"}, {"###.#", " meters"}, true);
 }
 
 Place summary_end(Designer& d) {
@@ -84,10 +100,10 @@ Place summary_end(Designer& d) {
     return Place::MainMenu;
 }
 
-Place tau_sigma_route(Designer& d) {
-    console::Console& c = d.console;
-    Design& g = d.design;
+// --- The TAU and SIGMA route ---------------------------------------------------
 
+// Asked until the band needs no more than 60 elements at that TAU.
+void tau_and_sigma(console::Console& c, Design& g) {
     for (;;) {
         do {
             g.TAU = c.ask_number("Enter 'TAU' ( .76 - .98 ) :");
@@ -99,29 +115,32 @@ Place tau_sigma_route(Designer& d) {
             g.SIGMA = c.ask_number("Enter 'SIGMA' ( .03 - .20 ) :");
         } while (g.SIGMA < 0.03f || g.SIGMA > 0.20f);
         g.N = elements_for_band(g.F1, g.FA, g.TAU);
-        if (g.N <= 60.0f) break;
+        if (g.N <= 60.0f) return;
         c.put_text("Number of elements exceeds 60.  Please choose a lower TAU. ", true);
     }
-    c.put_text("Number of Elements = ");
-    c.put_number(g.N, true);
+}
 
+// L(1), D(1) = 2 SIGMA L(1), the other spacings and the boom they make.
+void boom_from_spacings(Design& g) {
     g.L[1] = longest_element(g.F1, g.DIA);
     g.D[1] = to_single(double(g.SIGMA) * 2.0 * g.L[1]);
     g.BL = g.D[1];
     g.NM1 = g.N - 1.0f;
     for (g.I = 2; g.I <= g.NM1; g.I += 1) {
-        const int i = console::index_of(g.I, 60);
+        const int i = console::index_of(g.I, Design::d_top);
         g.D[i] = to_single(double(g.D[i - 1]) * g.TAU);
         g.BL = to_single(double(g.BL) + g.D[i]);
     }
+}
 
-    g.BLFT = to_single(g.BL / 12.0);
-    if (g.metric()) {
-        c.put_text("Boomlength = ");
-        c.put_picture("###.#", g.BL / inches_per_metre);
+void boom_length(const Presenter& show, Design& g) {
+    console::Console& c = show.console();
+    g.BLFT = feet(g.BL);
+    c.put_text("Boomlength = ");
+    if (show.metric()) {
+        c.put_picture("###.#", metres(g.BL));
         c.put_text(" meters", true);
     } else {
-        c.put_text("Boomlength = ");
         c.put_picture("###.###", g.BL);
         c.put_text(" inches", true);
         c.put_text("           = ");
@@ -129,6 +148,18 @@ Place tau_sigma_route(Designer& d) {
         c.put_text(" feet", true);
     }
     if (g.BLFT > 100.0f) c.put_text(" Boom length is impractical!!", true);
+}
+
+Place tau_sigma_route(Designer& d) {
+    console::Console& c = d.console;
+    Design& g = d.design;
+    const Presenter show{c, g};
+
+    tau_and_sigma(c, g);
+    c.put_text("Number of Elements = ");
+    c.put_number(g.N, true);
+    boom_from_spacings(g);
+    boom_length(show, g);
 
     c.put_text("TAU = ");
     c.put_number(g.TAU, true);
@@ -136,65 +167,65 @@ Place tau_sigma_route(Designer& d) {
     c.put_number(g.SIGMA, true);
     estimate_gain_and_fb(c, g);
     show_gain(c, g);
-
-    c.put_text("Initial Spacing D(1) = ");
-    if (g.metric()) {
-        c.put_picture("###.#", g.D[1] / inches_per_metre);
-        c.put_text(" meters", true);
-    } else {
-        c.put_picture("###.###", g.D[1]);
-        c.put_text(" inches", true);
-    }
+    show_initial_spacing(show, g);
     c.put_text("Longest Element L(1) = ");
-    if (g.metric()) {
-        c.put_picture("###.###", g.L[1] / inches_per_metre);
-        c.put_text(" meters", true);
-    } else {
-        c.put_picture("####.##", g.L[1]);
-        c.put_text(" inches", true);
-    }
+    show.metres_or_inches(g.L[1], {"####.##", " inches"}, {"###.###", " meters"}, true);
     return summary_end(d);
+}
+
+// --- The elements-and-boom route -------------------------------------------------
+
+// A whole number: the element loops and the files written later count
+// whole elements, so 4.5 must not get past here as it was typed.
+void element_count(console::Console& c, Design& g) {
+    for (;;) {
+        g.N = c.ask_whole("Enter number of elements:");
+        if (g.N >= 4.0f && g.N <= 50.0f) return;
+        c.put_text("The number of elements must be greater than 3 and less than 51.", true);
+    }
+}
+
+// BL in metres, inches, or (after 0 inches) feet.
+void typed_boom_length(const Presenter& show, Design& g) {
+    console::Console& c = show.console();
+    if (show.metric()) {
+        g.BL = c.ask_number("Enter boomlength in meters: ");
+        g.BL = inches_from_metres(g.BL);
+    } else {
+        g.BL = c.ask_number("Enter boomlength in inches: (Enter 0 to use Feet) ");
+    }
+    if (g.BL == 0.0f) {
+        g.BLFT = c.ask_number("Enter boomlength in feet: ");
+        g.BL = inches_from_feet(g.BLFT);
+    }
+}
+
+// The known design's D(1), and the tolerance the search fits it to.
+void known_first_spacing(const Presenter& show, Design& g) {
+    console::Console& c = show.console();
+    if (show.metric()) {
+        g.D1K = c.ask_number("Enter initial spacing D(1) in meters: ");
+        g.D1K = inches_from_metres(g.D1K);
+    } else {
+        g.D1K = c.ask_number("Enter initial spacing D(1) in inches: ");
+    }
+    g.D1TOL = 0.001f;
 }
 
 Place elements_and_boom_route(Designer& d) {
     console::Console& c = d.console;
     Design& g = d.design;
+    const Presenter show{c, g};
 
     g.KNOWN = c.ask_text("Do you wish to evaluate a known design? (Y/N) ");
     if (g.KNOWN == "y") g.KNOWN = "Y";
     c.put_text("", true);
     c.put_text("The design will be based on the specified number of elements ", true);
     c.put_text("and the boom length. ", true);
-
-    // A whole number: the element loops and the files written later count
-    // whole elements, so 4.5 must not get past here as it was typed.
-    for (;;) {
-        g.N = c.ask_whole("Enter number of elements:");
-        if (g.N >= 4.0f && g.N <= 50.0f) break;
-        c.put_text("The number of elements must be greater than 3 and less than 51.", true);
-    }
+    element_count(c, g);
     g.TAU = tau_for_elements(g.F1, g.FA, g.N, g.LOG10E);
-
-    if (g.metric()) {
-        g.BL = c.ask_number("Enter boomlength in meters: ");
-        g.BL = to_single(double(g.BL) * inches_per_metre);
-    } else {
-        g.BL = c.ask_number("Enter boomlength in inches: (Enter 0 to use Feet) ");
-    }
-    if (g.BL == 0.0f) {
-        g.BLFT = c.ask_number("Enter boomlength in feet: ");
-        g.BL = to_single(double(g.BLFT) * 12.0);
-    }
-
-    if (g.KNOWN == "Y") {
-        if (g.metric()) {
-            g.D1K = c.ask_number("Enter initial spacing D(1) in meters: ");
-            g.D1K = to_single(double(g.D1K) * inches_per_metre);
-        } else {
-            g.D1K = c.ask_number("Enter initial spacing D(1) in inches: ");
-        }
-        g.D1TOL = 0.001f;
-    }
+    typed_boom_length(show, g);
+    if (g.KNOWN == "Y") known_first_spacing(show, g);
     fit_first_spacing(g);
 
     c.put_text("TAU = ");
@@ -202,33 +233,20 @@ Place elements_and_boom_route(Designer& d) {
     if (g.TAU < 0.78f) {
         c.put_text(" TAU is outside of useable range  -  please select more elements.", true);
     }
-    c.put_text("Initial Spacing D(1) = ");
-    if (g.metric()) {
-        c.put_picture("###.#", g.D[1] / inches_per_metre);
-        c.put_text(" meters", true);
-    } else {
-        c.put_picture("###.###", g.D[1]);
-        c.put_text(" inches", true);
-    }
+    show_initial_spacing(show, g);
     g.L[1] = longest_element(g.F1, g.DIA);
     g.SIGMA = to_single(checked_div(g.D[1], double(g.L[1]) * 2.0));
     c.put_text("Longest Element L(1) = ");
-    if (g.metric()) {
-        c.put_picture("###.###", g.L[1] / inches_per_metre);
-        c.put_text(" meters", true);
-    } else {
-        c.put_picture("###.###", g.L[1]);
-        c.put_text(" inches", true);
-    }
+    show.metres_or_inches(g.L[1], {"###.###", " inches"}, {"###.###", " meters"}, true);
     c.put_text("SIGMA = ");
     c.put_picture("#.##", g.SIGMA, true);
 
     estimate_gain_and_fb(c, g);
     show_gain(c, g);
     c.put_text("Front-to-Back = ");
-    c.put_number(g.FB - 3.0f);
+    c.put_number(g.FB - fb_spread);
     c.put_text(" to ");
-    c.put_number(g.FB + 3.0f);
+    c.put_number(g.FB + fb_spread);
     c.put_text(" dB", true);
     return summary_end(d);
 }

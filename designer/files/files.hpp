@@ -1,5 +1,6 @@
-// Save and recall menus, the design's own LPA and LPD files, and the
-// writers for the outside modelling programs (NW, AO/MN and NEC decks).
+// The save and recall menus, the dialogues of the design's own LPA and LPD
+// files, and the writers for the outside modelling programs (NW, AO/MN and
+// NEC decks).
 #pragma once
 
 #include "designer/shell/places.hpp"

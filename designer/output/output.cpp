@@ -7,20 +7,137 @@
 #include <string>
 
 #include "console/checked_math.hpp"
-#include "designer/calc/geometry.hpp"
+#include "designer/calc/calc.hpp"
+#include "designer/calc/element_geometry.hpp"
+#include "designer/calc/gain_estimate.hpp"
+#include "designer/calc/impedances.hpp"
+#include "designer/presenter.hpp"
+#include "designer/units.hpp"
 
 namespace designer {
 
 namespace {
 
 using console::Channel;
-using console::checked_div;
-using console::index_of;
 using console::to_single;
 
 constexpr int report_channel = 2;
 
-float metres(float inches) { return to_single(checked_div(inches, 39.37f)); }
+void open_report(console::Console& c, ReportDevice device) {
+    c.close_channel(report_channel);
+    if (device == ReportDevice::LPT1) c.open_channel("LPT1", console::Mode::Write, report_channel);
+    if (device == ReportDevice::LPT2) c.open_channel("LPT2", console::Mode::Write, report_channel);
+    if (device == ReportDevice::Screen) {
+        c.clear_screen();
+        c.open_channel("SCRN:", console::Mode::Write, report_channel);
+    }
+}
+
+void spacing_table(const Presenter& out, Design& g) {
+    out.text(" ", true);
+    out.text("Calculation of Design: ", true);
+    out.text("  ", true);
+    out.text("Element Spacing:          Cumulative Spacing:     ", true);
+    compute_spacings(g);
+    for (float n = 1; n <= g.N - 1; ++n) {
+        out.text("D");
+        out.number(n);
+        out.text(" = ");
+        put_spacing_columns(out, g.D_at(n), g.CS_at(n));
+    }
+    out.text("  ", true);
+}
+
+void element_table(const Presenter& out, Design& g) {
+    constexpr Form in_inches{"###.###", " inches"};
+    constexpr Form in_metres{"##.###", " m"};
+    out.text("L( 1 ) = ");
+    out.metres_or_inches(g.L[1], in_inches, in_metres, true);
+    compute_element_lengths(g);
+    for (float n = 2; n <= g.N; ++n) {
+        out.text("L(");
+        out.number(n);
+        out.text(") = ");
+        out.metres_or_inches(g.L_at(n), in_inches, in_metres, true);
+    }
+    out.text("  ", true);
+}
+
+// The feeder's impedance, and its tubing once the feedline utility has run.
+void feeder(const Presenter& out, const Design& g) {
+    out.text("Characteristic Z of Feedline = ");
+    out.picture("###", g.ZCHAR);
+    out.text(" ohms", true);
+    if (g.FOD < 0.01f) return;
+    out.text("Feedline tubing O.D. = ");
+    out.metres_or_inches(g.FOD, {"", " inches"}, {"#.###", " m"}, true);
+    if (g.FSQ == "Y") out.text("Square tubing used in feedline", true);
+    out.text("Feedline spacing = ");
+    out.metres_or_inches(g.FSP, {"#.###", " inches"}, {"#.###", " m"}, true);
+}
+
+void impedances(const Presenter& out, const Design& g) {
+    out.text("Ave. Z of front dipole = ");
+    out.picture("###.#", g.ZAVF);
+    out.text(" ohms", true);
+    out.text("Ave. Z of rear dipole = ");
+    out.picture("###.#", g.ZAVR);
+    out.text(" ohms", true);
+    out.text("Mean Spacing Factor = ");
+    out.picture("#.###", g.MSF, true);
+    out.text("Input Resistance = ");
+    out.picture("###", g.RIN);
+    out.text(" ohms", true);
+    out.text("  ", true);
+}
+
+void gain_and_front_to_back(const Presenter& out, const Design& g) {
+    out.text("Approximate Gain = ");
+    out.number(g.GAIN);
+    out.text(" dBi");
+    out.text(" ( ");
+    out.number(to_single(g.GAIN - dbd_offset));
+    out.text(" dBd )", true);
+    out.text("Front-to-Back = ");
+    out.number(to_single(g.FB - fb_spread));
+    out.text(" to ");
+    out.number(to_single(g.FB + fb_spread));
+    out.text(" dB", true);
+}
+
+void mechanical(const Presenter& out, const Design& g) {
+    constexpr Form diameter_inches{"#.###", " inches"};
+    constexpr Form diameter_metres{"#.###", " m"};
+    out.text("Number of Elements = ");
+    out.number(g.N, true);
+    out.text("Boomlength = ");
+    if (out.metric()) {
+        out.picture("##.###", metres(g.BL));
+        out.text(" m", true);
+    } else {
+        out.picture("###.###", g.BL);
+        out.text(" inches ( ");
+        out.picture("##.#", g.BLFT);
+        out.text(" feet )", true);
+    }
+    out.text("Rear-Element Diameter = ");
+    out.metres_or_inches(g.DIAR, diameter_inches, diameter_metres);
+    out.text(" ,L/D = ");
+    out.picture("###.#", g.LDR, true);
+    out.text("Front-Element Diameter = ");
+    out.metres_or_inches(g.DIAF, diameter_inches, diameter_metres);
+    out.text(" ,L/D = ");
+    out.picture("###.#", g.LDF, true);
+}
+
+void band(const Presenter& out, const Design& g) {
+    out.text("Lowest Frequency = ");
+    out.number(g.F1);
+    out.text(" MHz", true);
+    out.text("Highest Frequency = ");
+    out.number(g.FH);
+    out.text(" MHz", true);
+}
 
 }  // namespace
 
@@ -60,70 +177,17 @@ Place print_view_menu(Designer& d) {
 Place design_report(Designer& d, ReportDevice device) {
     console::Console& c = d.console;
     Design& g = d.design;
-    const Channel out{report_channel};
     const bool screen = device == ReportDevice::Screen;
-    const bool metric = g.metric();
     auto pause = [&] {
         if (screen) g.ENTERANS = c.ask_text("PRESS ENTER TO CONTINUE:");
     };
-    // A length: inches in one picture, or metres in another.
-    auto length = [&](float inches, const char* inch_picture, const char* metre_picture) {
-        if (metric) {
-            c.put_picture(out, metre_picture, metres(inches));
-            c.put_text(out, " m", true);
-        } else {
-            c.put_picture(out, inch_picture, inches);
-            c.put_text(out, " inches", true);
-        }
-    };
 
-    c.close_channel(report_channel);
-    if (device == ReportDevice::LPT1) c.open_channel("LPT1", console::Mode::Write, report_channel);
-    if (device == ReportDevice::LPT2) c.open_channel("LPT2", console::Mode::Write, report_channel);
-    if (screen) {
-        c.clear_screen();
-        c.open_channel("SCRN:", console::Mode::Write, report_channel);
-    }
-
-    c.put_text(out, " ", true);
-    c.put_text(out, "Calculation of Design: ", true);
-    c.put_text(out, "  ", true);
-    c.put_text(out, "Element Spacing:          Cumulative Spacing:     ", true);
-    compute_spacings(g);
-    for (float n = 1; n <= g.N - 1; ++n) {
-        const float Dn = g.D[index_of(n, 60)];
-        const float CSn = g.CS[index_of(n, 61)];
-        c.put_text(out, "D");
-        c.put_number(out, n);
-        c.put_text(out, " = ");
-        if (metric) {
-            c.put_picture(out, "##.###", metres(Dn));
-            c.put_text(out, " m     ");
-            c.put_text(out, "    ");
-            c.put_picture(out, "##.###", metres(CSn));
-            c.put_text(out, " m", true);
-        } else {
-            c.put_picture(out, "###.###", Dn);
-            c.put_text(out, " inches");
-            c.put_text(out, "    ");
-            c.put_picture(out, "###.###", CSn);
-            c.put_text(out, " inches", true);
-        }
-    }
-    c.put_text(out, "  ", true);
+    open_report(c, device);
+    const Presenter out{c, g, Channel{report_channel}};
+    spacing_table(out, g);
     pause();
-    c.put_text(out, "  ", true);
-
-    c.put_text(out, "L( 1 ) = ");
-    length(g.L[1], "###.###", "##.###");
-    compute_element_lengths(g);
-    for (float n = 2; n <= g.N; ++n) {
-        c.put_text(out, "L(");
-        c.put_number(out, n);
-        c.put_text(out, ") = ");
-        length(g.L[index_of(n, 61)], "###.###", "##.###");
-    }
-    c.put_text(out, "  ", true);
+    out.text("  ", true);
+    element_table(out, g);
     pause();
 
     compute_dipole_impedances(g);
@@ -132,100 +196,29 @@ Place design_report(Designer& d, ReportDevice device) {
         c.clear_screen();
     }
     compute_input_resistance(g);
-    c.put_text(out, "Characteristic Z of Feedline = ");
-    c.put_picture(out, "###", g.ZCHAR);
-    c.put_text(out, " ohms", true);
-    if (g.FOD >= 0.01f) {
-        c.put_text(out, "Feedline tubing O.D. = ");
-        if (metric) {
-            c.put_picture(out, "#.###", metres(g.FOD));
-            c.put_text(out, " m", true);
-        } else {
-            c.put_number(out, g.FOD);
-            c.put_text(out, " inches", true);
-        }
-        if (g.FSQ == "Y") c.put_text(out, "Square tubing used in feedline", true);
-        c.put_text(out, "Feedline spacing = ");
-        length(g.FSP, "#.###", "#.###");
-    }
-    c.put_text(out, "Ave. Z of front dipole = ");
-    c.put_picture(out, "###.#", g.ZAVF);
-    c.put_text(out, " ohms", true);
-    c.put_text(out, "Ave. Z of rear dipole = ");
-    c.put_picture(out, "###.#", g.ZAVR);
-    c.put_text(out, " ohms", true);
-    c.put_text(out, "Mean Spacing Factor = ");
-    c.put_picture(out, "#.###", g.MSF, true);
-    c.put_text(out, "Input Resistance = ");
-    c.put_picture(out, "###", g.RIN);
-    c.put_text(out, " ohms", true);
-    c.put_text(out, "  ", true);
-    c.put_text(out, "TAU = ");
-    c.put_picture(out, "#.##", g.TAU, true);
-    c.put_text(out, "SIGMA = ");
-    c.put_picture(out, "#.##", g.SIGMA, true);
+    feeder(out, g);
+    impedances(out, g);
+
+    out.text("TAU = ");
+    out.picture("#.##", g.TAU, true);
+    out.text("SIGMA = ");
+    out.picture("#.##", g.SIGMA, true);
     estimate_gain_and_fb(d);
     // Always for this design, never figures left from an earlier one.
-    g.BLFT = to_single(checked_div(g.BL, 12));
+    g.BLFT = feet(g.BL);
     compute_length_to_diameter(g);
-    c.put_text(out, "Approximate Gain = ");
-    c.put_number(out, g.GAIN);
-    c.put_text(out, " dBi");
-    c.put_text(out, " ( ");
-    c.put_number(out, to_single(g.GAIN - 2.15f));
-    c.put_text(out, " dBd )", true);
-    c.put_text(out, "Front-to-Back = ");
-    c.put_number(out, to_single(g.FB - 3.0f));
-    c.put_text(out, " to ");
-    c.put_number(out, to_single(g.FB + 3.0f));
-    c.put_text(out, " dB", true);
-    c.put_text(out, "Number of Elements = ");
-    c.put_number(out, g.N, true);
-    c.put_text(out, "Boomlength = ");
-    if (metric) {
-        c.put_picture(out, "##.###", metres(g.BL));
-        c.put_text(out, " m", true);
-    } else {
-        c.put_picture(out, "###.###", g.BL);
-        c.put_text(out, " inches ( ");
-        c.put_picture(out, "##.#", g.BLFT);
-        c.put_text(out, " feet )", true);
+    gain_and_front_to_back(out, g);
+    mechanical(out, g);
+    band(out, g);
+    if (rear_termination_advised(g)) {
+        out.text("A feedline termination is recommended for this design!", true);
     }
-    c.put_text(out, "Rear-Element Diameter = ");
-    if (metric) {
-        c.put_picture(out, "#.###", metres(g.DIAR));
-        c.put_text(out, " m");
-    } else {
-        c.put_picture(out, "#.###", g.DIAR);
-        c.put_text(out, " inches");
-    }
-    c.put_text(out, " ,L/D = ");
-    c.put_picture(out, "###.#", g.LDR, true);
-    c.put_text(out, "Front-Element Diameter = ");
-    if (metric) {
-        c.put_picture(out, "#.###", metres(g.DIAF));
-        c.put_text(out, " m");
-    } else {
-        c.put_picture(out, "#.###", g.DIAF);
-        c.put_text(out, " inches");
-    }
-    c.put_text(out, " ,L/D = ");
-    c.put_picture(out, "###.#", g.LDF, true);
-    c.put_text(out, "Lowest Frequency = ");
-    c.put_number(out, g.F1);
-    c.put_text(out, " MHz", true);
-    c.put_text(out, "Highest Frequency = ");
-    c.put_number(out, g.FH);
-    c.put_text(out, " MHz", true);
-    if (g.L[index_of(g.N, 61)] / 2 < g.BL && g.TAU < 0.93f) {
-        c.put_text(out, "A feedline termination is recommended for this design!", true);
-    }
-    c.put_text(out, "  ", true);
+    out.text("  ", true);
 
     g.CALCFLAG = 1;
     c.put_text("Printing job complete!", true);
     g.ENTERANS = c.ask_text("PRESS ENTER TO CONTINUE:");
-    if (!screen) c.put_text(out, "\f", true);
+    if (!screen) out.text("\f", true);
     c.close_channel(report_channel);
     return Place::MainMenu;
 }

@@ -5,36 +5,20 @@
 
 #include <string>
 
-#include "console/checked_math.hpp"
-#include "designer/calc/geometry.hpp"
+#include "designer/calc/calc.hpp"
+#include "designer/calc/gain_estimate.hpp"
+#include "designer/presenter.hpp"
+#include "designer/units.hpp"
 
 namespace designer {
 
 namespace {
 
-constexpr float inches_per_metre = 39.37f;
+constexpr Form diameter_inches{"#.###", " inches"};
+constexpr Form diameter_millimetres{"###.#", " mm"};
 
-// In double, so that a recalled diameter too large for millimetres in single
-// precision is a run-time error rather than an infinity on the screen.
-void show_millimetres(console::Console& c, float inches) {
-    c.put_picture("###.#", console::to_single(double(inches) * 1000.0 / inches_per_metre));
-    c.put_text(" mm", true);
-}
-
-void show_inches(console::Console& c, float inches) {
-    c.put_picture("#.###", inches);
-    c.put_text(" inches", true);
-}
-
-}  // namespace
-
-Place review_screen(Designer& d) {
-    console::Console& c = d.console;
-    Design& g = d.design;
-    const bool metric = g.metric();
-
-    c.put_text(" These are the current Design Parameters:", true);
-    c.put_text("", true);
+// The left column, from the top of the screen.
+void electrical(console::Console& c, Design& g) {
     c.put_text(" ELECTRICAL: ", true);
     c.put_text(" Lowest  Frequency = ");
     c.put_number(g.F1);
@@ -51,25 +35,29 @@ Place review_screen(Designer& d) {
     c.put_number(g.GAIN);
     c.put_text(" dBi");
     c.put_text(" (");
-    c.put_number(g.GAIN - 2.15f);
+    c.put_number(g.GAIN - dbd_offset);
     c.put_text(" dBd)", true);
     c.put_text(" Front / Back = ");
-    c.put_number(g.FB - 3.0f);
+    c.put_number(g.FB - fb_spread);
     c.put_text(" to ");
-    c.put_number(g.FB + 3.0f);
+    c.put_number(g.FB + fb_spread);
     c.put_text(" dB", true);
+}
 
+// The right column, a row each from row 3.
+void mechanical(const Presenter& show, Design& g) {
+    console::Console& c = show.console();
     c.move_cursor(3, 40);
     c.put_text("MECHANICAL: ", true);
     c.move_cursor(4, 40);
     c.put_text("Boomlength = ");
-    if (metric) {
-        c.put_picture("###.#", g.BL / inches_per_metre);
+    if (show.metric()) {
+        c.put_picture("###.#", metres(g.BL));
         c.put_text(" m", true);
     } else {
         c.put_picture("###.#", g.BL);
         c.put_text(" in. (");
-        g.BLFT = console::to_single(g.BL / 12.0);
+        g.BLFT = feet(g.BL);
         c.put_picture("##.##", g.BLFT);
         c.put_text(" ft.)", true);
     }
@@ -78,31 +66,31 @@ Place review_screen(Designer& d) {
     c.put_number(g.N, true);
     c.move_cursor(6, 40);
     c.put_text("LP Ave. Element dia. = ");
-    metric ? show_millimetres(c, g.DIA) : show_inches(c, g.DIA);
+    show.millimetres_or_inches(g.DIA, diameter_inches, diameter_millimetres, true);
     c.move_cursor(7, 40);
     c.put_text("Ave. front-element dia. = ");
-    metric ? show_millimetres(c, g.DIAF) : show_inches(c, g.DIAF);
+    show.millimetres_or_inches(g.DIAF, diameter_inches, diameter_millimetres, true);
     c.move_cursor(8, 40);
     c.put_text("Ave.  rear-element dia. = ");
-    metric ? show_millimetres(c, g.DIAR) : show_inches(c, g.DIAR);
+    show.millimetres_or_inches(g.DIAR, diameter_inches, diameter_millimetres, true);
     c.move_cursor(9, 40);
     c.put_text("Initial Spacing D(1) = ");
-    if (metric) {
-        c.put_picture("##.###", g.D[1] / inches_per_metre);
-        c.put_text(" m", true);
-    } else {
-        c.put_picture("###.###", g.D[1]);
-        c.put_text(" inches", true);
-    }
+    show.metres_or_inches(g.D[1], {"###.###", " inches"}, {"##.###", " m"}, true);
     c.move_cursor(10, 40);
     c.put_text("Longest Element L(1) = ");
-    if (metric) {
-        c.put_picture("##.#", g.L[1] / inches_per_metre);
-        c.put_text(" m", true);
-    } else {
-        c.put_picture("####.##", g.L[1]);
-        c.put_text(" inches", true);
-    }
+    show.metres_or_inches(g.L[1], {"####.##", " inches"}, {"##.#", " m"}, true);
+}
+
+}  // namespace
+
+Place review_screen(Designer& d) {
+    console::Console& c = d.console;
+    Design& g = d.design;
+
+    c.put_text(" These are the current Design Parameters:", true);
+    c.put_text("", true);
+    electrical(c, g);
+    mechanical(Presenter{c, g}, g);
     c.put_text("", true);
     c.put_text(" Edit the Design Parameters? (Y/N)    Metric/American? (M/A)", true);
 

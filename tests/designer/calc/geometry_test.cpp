@@ -1,13 +1,15 @@
 // The calculations behind the element table, the impedances, the balun
 // advice, the feedline and the gain estimate, as tables of cases.
-#include "designer/calc/geometry.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "console/runtime_error.hpp"
+#include "designer/calc/calc.hpp"
+#include "designer/calc/element_geometry.hpp"
+#include "designer/calc/gain_estimate.hpp"
+#include "designer/calc/impedances.hpp"
 #include "tests/support/designer_run.hpp"
 #include "tests/support/memory_display.hpp"
 

@@ -1,28 +1,13 @@
-// The calculations of a design.  Each expression is evaluated in double
-// from the stored single-precision operands and rounded to single precision
-// when stored; every division, root, logarithm and power goes through the
-// checked helpers, so a fault is a run-time error and never a NaN.
-#include "designer/calc/geometry.hpp"
+// The gain and front-to-back step tables.  Every bound is a float constant,
+// because the single-precision bound is what TAU and SIGMA are compared
+// with.
+#include "designer/calc/gain_estimate.hpp"
 
 #include <initializer_list>
 
-#include "console/checked_math.hpp"
-
 namespace designer {
 
-using console::checked_div;
-using console::checked_log;
-using console::checked_pow;
-using console::checked_sqrt;
-using console::index_of;
-using console::to_single;
-
 namespace {
-
-// Highest index of each array of the record.
-constexpr int d_top = 60;
-constexpr int l_top = 61;
-constexpr int cs_top = 61;
 
 struct Step {
     float from;  // lower bound of TAU, included
@@ -121,85 +106,6 @@ std::string_view sigma_limit_message(SigmaLimit limit) {
         case SigmaLimit::Within: break;
     }
     return "";
-}
-
-void estimate_gain_and_fb(console::Console& console, Design& g) {
-    const GainEstimate e = gain_and_fb(g.TAU, g.SIGMA);
-    g.FB = e.FB;
-    g.GAIN = e.GAIN;
-    if (e.limit != SigmaLimit::Within) console.put_text(sigma_limit_message(e.limit), true);
-}
-
-void compute_spacings(Design& g) {
-    g.NM1 = to_single(double(g.N) - 1.0);
-    g.BL = g.D[index_of(1, d_top)];
-    for (float n = 2; n <= g.NM1; n += 1) {
-        const int i = index_of(n, d_top);
-        g.D[i] = to_single(double(g.D[index_of(n - 1, d_top)]) * g.TAU);
-        g.BL = to_single(double(g.BL) + g.D[i]);
-    }
-    g.CS[0] = 0;
-    for (float n = 1; n <= g.NM1; n += 1) {
-        const int i = index_of(n, cs_top);
-        g.CS[i] = to_single(double(g.CS[index_of(n - 1, cs_top)]) + g.D[index_of(n, d_top)]);
-    }
-}
-
-void compute_element_lengths(Design& g) {
-    g.CUML = g.L[1];
-    for (float n = 2; n <= g.N; n += 1) {
-        const int i = index_of(n, l_top);
-        g.L[i] = to_single(double(g.L[index_of(n - 1, l_top)]) * g.TAU);
-        g.CUML = to_single(double(g.CUML) + g.L[i]);
-    }
-}
-
-void compute_rear_ratio(Design& g) { g.LDR = to_single(checked_div(g.L[1], g.DIAR)); }
-
-void compute_front_ratio(Design& g) {
-    g.LDF = to_single(checked_div(g.L[index_of(g.N, l_top)], g.DIAF));
-}
-
-void compute_length_to_diameter(Design& g) {
-    compute_rear_ratio(g);
-    compute_front_ratio(g);
-}
-
-void compute_element_geometry(Design& g) {
-    compute_spacings(g);
-    compute_element_lengths(g);
-    compute_length_to_diameter(g);
-}
-
-void compute_dipole_impedances(Design& g) {
-    const double front = g.L[index_of(g.N, l_top)];
-    g.ZAVF = to_single(120.0 * (checked_log(checked_div(front, g.DIAF)) - 2.25));
-    g.ZAVR = to_single(120.0 * (checked_log(checked_div(g.L[1], g.DIAR)) - 2.25));
-    g.MSF = to_single(checked_div(g.SIGMA, checked_sqrt(g.TAU)));
-}
-
-void compute_input_resistance(Design& g) {
-    const double ratio = checked_div(g.ZCHAR, 4.0 * g.MSF * g.ZAVF);
-    g.RIN = to_single(checked_div(g.ZCHAR, checked_sqrt(1.0 + ratio)));
-}
-
-std::string_view balun_advice(float RIN) {
-    if (RIN < 30.0f) return " Smaller element diameters will give a higher input resistance.";
-    if (RIN < 76.0f) return " A 50 ohm 1:1 balun should be used.";
-    if (RIN < 125.0f) return " Use a 2:1 balun or select a different feeder impedance.";
-    return " A 4:1 balun should be used.";
-}
-
-bool anomalous_resonance_likely(float ZCHAR, float TAU) { return ZCHAR < 120.0f && TAU < 0.91f; }
-
-float feedline_spacing(float ZCHAR, float effective_diameter) {
-    const double half = effective_diameter / 2.0;
-    if (ZCHAR >= 300.0f) return to_single(half * checked_pow(10.0, ZCHAR / 276.0));
-    // The scratch values are single precision, e as well.
-    const float E = 2.7182817f;
-    const float up = to_single(ZCHAR / 120.0);
-    const float down = to_single(-double(ZCHAR) / 120.0);
-    return to_single(half * (checked_pow(E, up) + checked_pow(E, down)));
 }
 
 }  // namespace designer

@@ -1,0 +1,72 @@
+// The presenter: one place that turns a value and its form into text on
+// the screen or on a channel.
+#include "designer/presenter.hpp"
+
+#include "designer/units.hpp"
+
+namespace designer {
+
+namespace {
+
+Units units_of(const Design& design) { return design.metric() ? Units::Metric : Units::American; }
+
+}  // namespace
+
+Presenter::Presenter(console::Console& console, const Design& design)
+    : console_(console), units_(units_of(design)) {}
+
+Presenter::Presenter(console::Console& console, const Design& design, console::Channel target)
+    : console_(console), units_(units_of(design)), target_(target) {}
+
+void Presenter::text(std::string_view text, bool line_end) const {
+    if (target_) {
+        console_.put_text(*target_, text, line_end);
+    } else {
+        console_.put_text(text, line_end);
+    }
+}
+
+void Presenter::number(float value, bool line_end) const {
+    if (target_) {
+        console_.put_number(*target_, value, line_end);
+    } else {
+        console_.put_number(value, line_end);
+    }
+}
+
+void Presenter::picture(std::string_view picture, double value, bool line_end) const {
+    if (target_) {
+        console_.put_picture(*target_, picture, value, line_end);
+    } else {
+        console_.put_picture(picture, value, line_end);
+    }
+}
+
+void Presenter::figure(float value, Form form, bool line_end) const {
+    if (form.picture.empty()) {
+        number(value);
+    } else {
+        picture(form.picture, value);
+    }
+    text(form.unit, line_end);
+}
+
+void Presenter::metres_or_inches(float inches, Form inch_form, Form metric_form,
+                                 bool line_end) const {
+    if (metric()) {
+        figure(metres(inches), metric_form, line_end);
+    } else {
+        figure(inches, inch_form, line_end);
+    }
+}
+
+void Presenter::millimetres_or_inches(float inches, Form inch_form, Form metric_form,
+                                      bool line_end) const {
+    if (metric()) {
+        figure(millimetres(inches), metric_form, line_end);
+    } else {
+        figure(inches, inch_form, line_end);
+    }
+}
+
+}  // namespace designer

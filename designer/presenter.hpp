@@ -1,0 +1,52 @@
+// How the dialogues, the report and the files show a design's values: the
+// unit system and the target (the screen or a channel) are decided once,
+// where a screen or report is set up, and every length then goes through
+// one call that knows both.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "designer/design.hpp"
+
+namespace designer {
+
+enum class Units { American, Metric };  // inches and feet, or metres and millimetres
+
+// One shown figure: its picture ("" for the free form) and the words after it.
+struct Form {
+    std::string_view picture;
+    std::string_view unit;
+};
+
+class Presenter {
+public:
+    // To the screen, in the units the design record names.
+    Presenter(console::Console& console, const Design& design);
+    // To a channel (a print file or "SCRN:").
+    Presenter(console::Console& console, const Design& design, console::Channel target);
+
+    bool metric() const { return units_ == Units::Metric; }
+    console::Console& console() const { return console_; }
+
+    void text(std::string_view text, bool line_end = false) const;
+    void number(float value, bool line_end = false) const;
+    void picture(std::string_view picture, double value, bool line_end = false) const;
+
+    // A length held in inches, shown in inches or in metres.
+    void metres_or_inches(float inches, Form inch_form, Form metric_form,
+                          bool line_end = false) const;
+    // A length held in inches, shown in inches or in millimetres.
+    void millimetres_or_inches(float inches, Form inch_form, Form metric_form,
+                               bool line_end = false) const;
+
+private:
+    void figure(float value, Form form, bool line_end) const;
+
+    console::Console& console_;
+    Units units_;
+    std::optional<console::Channel> target_;
+};
+
+}  // namespace designer
