@@ -1,10 +1,8 @@
-// The save and recall menus, and the LPA and LPD design files: one line of
-// number items, nine values (LPA) or twelve (LPD), all lengths in inches.
+// The save and recall menus, and the dialogues that save and recall the
+// LPA and LPD design files.
 #include "designer/files/files.hpp"
 
 #include <string>
-
-#include "console/number_forms.hpp"
 
 namespace designer {
 
@@ -13,14 +11,6 @@ namespace {
 using console::Channel;
 
 constexpr int lp_channel = 1;
-
-const char* extension(LpFormat format) { return format == LpFormat::LPA ? ".LPA" : ".LPD"; }
-
-// A number item of a design file.  The free form keeps seven digits, which
-// do not always read back as the same single-precision value; such a value
-// gets the digits it needs, so that a recalled design is the design that was
-// saved.
-std::string lp_item(float v) { return console::exact_free_form(v) + " "; }
 
 }  // namespace
 
@@ -68,14 +58,10 @@ Place write_lp_file(Designer& d, LpFormat format) {
     c.put_text("Saving Design Parameters as Korva file.", true);
     c.put_text("  ", true);
     const std::string LPBASE = c.ask_text("ENTER Korva FILE NAME (with no extension):   ");
-    const std::string FNAME = LPBASE + extension(format);
+    const std::string FNAME = LPBASE + std::string(design_file_extension(format));
 
     c.open_channel(FNAME, console::Mode::Write, lp_channel);
-    std::string line = lp_item(g.F1) + lp_item(g.FH) + lp_item(g.TAU) + lp_item(g.SIGMA) +
-                       lp_item(g.BL) + lp_item(g.N) + lp_item(g.D[1]) + lp_item(g.L[1]) +
-                       lp_item(g.DIA);
-    if (format == LpFormat::LPD) line += lp_item(g.DIAF) + lp_item(g.DIAR) + lp_item(g.ZCHAR);
-    c.put_text(file, line, true);
+    c.put_text(file, design_file_line(format, g), true);
     c.close_channel(lp_channel);
 
     c.put_text("  ", true);
@@ -124,33 +110,13 @@ Place read_lp_file(Designer& d, LpFormat format) {
     c.list_files(format == LpFormat::LPA ? "*.LPA" : "*.LPD");
     c.put_text("", true);
     g.DESNAME = c.ask_text("Enter filename (no extension) to recall:  ");
-    const std::string FNAME = g.DESNAME + extension(format);
+    const std::string FNAME = g.DESNAME + std::string(design_file_extension(format));
     c.put_text(FNAME, true);
 
     c.open_channel(FNAME, console::Mode::Read, lp_channel);
-    // The arrays of an earlier calculation do not belong to the recalled
-    // N, D(1) and L(1): the design must be calculated again before a save.
-    g.CALCFLAG = 0;
-    g.F1 = c.read_number(lp_channel);
-    g.FH = c.read_number(lp_channel);
-    g.TAU = c.read_number(lp_channel);
-    g.SIGMA = c.read_number(lp_channel);
-    g.BL = c.read_number(lp_channel);
-    g.N = c.read_number(lp_channel);
-    g.D[1] = c.read_number(lp_channel);
-    g.L[1] = c.read_number(lp_channel);
-    g.DIA = c.read_number(lp_channel);
-    if (format == LpFormat::LPD) {
-        g.DIAF = c.read_number(lp_channel);
-        g.DIAR = c.read_number(lp_channel);
-        g.ZCHAR = c.read_number(lp_channel);
-    }
+    read_design_values(
+        format, [&] { return c.read_number(lp_channel); }, g);
     c.close_channel(lp_channel);
-    if (format == LpFormat::LPA) {
-        g.DIAF = g.DIA;
-        g.DIAR = g.DIA;
-    }
-    g.PARMFLAG = 1;
 
     c.put_text("Finished recalling parameters.", true);
     c.put_text("  ", true);

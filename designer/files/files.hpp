@@ -3,6 +3,7 @@
 // NEC decks).
 #pragma once
 
+#include "designer/files/design_file.hpp"
 #include "designer/shell/places.hpp"
 
 namespace designer {
@@ -11,8 +12,6 @@ namespace designer {
 Place save_menu(Designer& d);
 // Menu R.
 Place recall_menu(Designer& d);
-
-enum class LpFormat { LPA, LPD };
 
 Place write_lp_file(Designer& d, LpFormat format);
 // Ends on the review screen, or through the trap on the main menu.
