@@ -8,91 +8,88 @@
 #include <string>
 
 #include "console/checked_math.hpp"
+#include "designer/files/ant_file.hpp"
 #include "designer/files/files.hpp"
 
 namespace designer {
 
 namespace {
 
-using console::Channel;
 using console::checked_div;
-using console::index_of;
 using console::to_single;
 
-constexpr int ao_channel = 1;
+// The heights of the two feeder conductors.
+struct Conductors {
+    float upper;
+    float lower;
+};
+
+// A short across the conductors at SHORTD behind the rear element, a
+// little stub on each, and the conductors run forward to the rear element.
+void termination(const AntFile& file, const Design& g, const Conductors& z, float SHORTD,
+                 float FTUBE) {
+    const float x = -SHORTD;
+    const float tip = to_single(checked_div(g.L[1], 20));
+    file.wire(x, -tip, z.upper, x, 0, z.upper, g.DIA);
+    file.wire(x, 0, z.lower, x, tip, z.lower, g.DIA);
+    file.wire(x, 0, z.upper, 0, 0, z.upper, FTUBE);
+    file.wire(x, 0, z.lower, 0, 0, z.lower, FTUBE);
+    file.line(" ");
+}
+
+// Element k's -y half lies on the upper conductor when k is even.
+void element_halves(const AntFile& file, const Design& g, const Conductors& z) {
+    file.wire(0, -g.L[1] / 2, z.lower, 0, 0, z.lower, g.DIA);
+    file.wire(0, 0, z.upper, 0, g.L[1] / 2, z.upper, g.DIA);
+    file.line("  ");
+    for (float k = 2; k <= g.N; ++k) {
+        const bool even = std::fmod(k, 2.0f) == 0;
+        const float z_minus = even ? z.upper : z.lower;  // the -y half
+        const float z_plus = even ? z.lower : z.upper;
+        const float x = g.CS_at(k - 1);
+        const float h = g.L_at(k) / 2;
+        file.wire(x, -h, z_minus, x, 0, z_minus, g.DIA);
+        file.wire(x, 0, z_plus, x, h, z_plus, g.DIA);
+        file.line("  ");
+    }
+    file.line("  ");
+}
+
+// Both conductors from element to element, and the source across them at
+// the front element.
+void feeder(const AntFile& file, const Design& g, const Conductors& z, float FTUBE) {
+    for (float k = 1; k <= g.N - 1; ++k) {
+        const float from = g.CS_at(k - 1);
+        const float to = g.CS_at(k);
+        file.wire(from, 0, z.upper, to, 0, z.upper, FTUBE);
+        file.wire(from, 0, z.lower, to, 0, z.lower, FTUBE);
+    }
+    const float front = g.CS_at(g.N - 1);
+    file.wire(front, 0, z.upper, front, 0, z.lower, FTUBE);
+    file.line(" ");
+}
 
 }  // namespace
 
 Place write_ao_file(Designer& d) {
     console::Console& c = d.console;
     const Design& g = d.design;
-    const Channel file{ao_channel};
-    auto wire = [&](float x1, float y1, float z1, float x2, float y2, float z2, float dia) {
-        put_ant_wire(c, file, x1, y1, z1, x2, y2, z2, dia);
-    };
-    auto L = [&](float k) { return g.L[index_of(k, 61)]; };
-    auto CS = [&](float k) { return g.CS[index_of(k, 61)]; };
+    const AntFile file{d};
 
-    c.clear_screen();
-    c.put_text("Saving Design as 'AO - Antenna Optimizer' input file.", true);
-    c.put_text("  ", true);
-    const std::string AOBASE = c.ask_text("Enter AO file name (with no extension):    ");
-    c.open_channel(AOBASE + ".ANT", console::Mode::Write, ao_channel);
-    const std::string AODESC = c.ask_text("Enter short description of LP: ");
-    c.put_text(file, AODESC, true);
-    c.put_text(file, "FREE SPACE ", true);
-    const float FMODEL = c.ask_number("Enter Frequency (MHz): ");
-    c.put_number(file, FMODEL);
-    c.put_text(file, "MHz", true);
+    file.open("Saving Design as 'AO - Antenna Optimizer' input file.",
+              "Enter AO file name (with no extension):    ", "FREE SPACE ");
     const float FSPACE = c.ask_number("Enter feeder center-to-center spacing in inches: ");
     const float FTUBE = c.ask_number("Enter feeder tubing diameter in inches: ");
     const RearTermination term = ask_rear_termination(d);
 
-    const float N = g.N;
-    const float upper = FSPACE / 2;
-    const float lower = -upper;
-    const float W = 4 * N + (term.wanted ? 3 : -1);
-    c.put_number(file, W);
-    c.put_text(file, "6061-T6 Wires, Inches", true);
-    c.put_text(file, "  ", true);
-    if (term.wanted) {
-        const float x = -term.SHORTD;
-        const float tip = to_single(checked_div(g.L[1], 20));
-        wire(x, -tip, upper, x, 0, upper, g.DIA);
-        wire(x, 0, lower, x, tip, lower, g.DIA);
-        wire(x, 0, upper, 0, 0, upper, FTUBE);
-        wire(x, 0, lower, 0, 0, lower, FTUBE);
-        c.put_text(file, " ", true);
-    }
-    // Element k's -y half lies on the upper conductor when k is even.
-    wire(0, -g.L[1] / 2, lower, 0, 0, lower, g.DIA);
-    wire(0, 0, upper, 0, g.L[1] / 2, upper, g.DIA);
-    c.put_text(file, "  ", true);
-    for (float k = 2; k <= N; ++k) {
-        const bool even = std::fmod(k, 2.0f) == 0;
-        const float z = even ? upper : lower;
-        const float z_other = even ? lower : upper;
-        wire(CS(k - 1), -L(k) / 2, z, CS(k - 1), 0, z, g.DIA);
-        wire(CS(k - 1), 0, z_other, CS(k - 1), L(k) / 2, z_other, g.DIA);
-        c.put_text(file, "  ", true);
-    }
-    c.put_text(file, "  ", true);
-    for (float k = 1; k <= N - 1; ++k) {
-        wire(CS(k - 1), 0, upper, CS(k), 0, upper, FTUBE);
-        wire(CS(k - 1), 0, lower, CS(k), 0, lower, FTUBE);
-    }
-    wire(CS(N - 1), 0, upper, CS(N - 1), 0, lower, FTUBE);
-    c.put_text(file, " ", true);
-    c.put_text(file, "1 SOURCE", true);
-    c.put_text(file, "Wire ");
-    c.put_number(file, W);
-    c.put_text(file, ", Center", true);
-    c.put_text(file, "  ", true);
-    c.close_channel(ao_channel);
-
-    c.put_text("  ", true);
-    d.design.ENTERANS = c.ask_text("PRESS ENTER TO CONTINUE:");
-    return Place::MainMenu;
+    const Conductors z{FSPACE / 2, -(FSPACE / 2)};
+    const float W = 4 * g.N + (term.wanted ? 3 : -1);
+    file.wire_count(W);
+    if (term.wanted) termination(file, g, z, term.SHORTD, FTUBE);
+    element_halves(file, g, z);
+    feeder(file, g, z, FTUBE);
+    file.source(W);
+    return file.finish();
 }
 
 }  // namespace designer

@@ -21,16 +21,4 @@ Place write_nw_file(Designer& d);
 Place write_ao_file(Designer& d);
 Place write_nec_file(Designer& d);
 
-// The answer of the rear-termination dialogue the NW and AO/MN writers share.
-struct RearTermination {
-    bool wanted = false;
-    float SHORTD = 0;  // distance from the short to the rear element, inches
-};
-
-RearTermination ask_rear_termination(Designer& d);
-
-// One wire line of an .ANT file: the number 1, both ends and the diameter.
-void put_ant_wire(console::Console& c, console::Channel file, float x1, float y1, float z1,
-                  float x2, float y2, float z2, float dia);
-
 }  // namespace designer
