@@ -12,21 +12,32 @@ namespace designer {
 namespace {
 
 using console::checked_div;
-using console::index_of;
 using console::to_single;
 
-}  // namespace
+constexpr float centre_x = 320;  // the boom's column on the screen
+constexpr float top_y = 25;      // the rear element's row
 
-Place layout_view(Designer& d) {
-    console::Console& c = d.console;
-    Design& g = d.design;
-    c.clear_screen();
-    if (g.CALCFLAG == 0) {
-        c.put_text(" You must calculate the design before you view it.", true);
-        c.put_text(" ", true);
-        g.ENTERANS = c.ask_text("Press 'ENTER' to return to the Main Menu.", true);
-        return Place::MainMenu;
-    }
+// Inches of the array to a pixel across (a half element is its length over
+// half_divisor) and down (a spacing over spacing_divisor).
+struct Scale {
+    float half_divisor;
+    float spacing_divisor;
+    const char* label;  // none at the plain scale
+};
+
+// From the rear element's length A and the boom's length B, inches: each
+// rule that holds replaces the one before it.
+Scale scale_for(float A, float B) {
+    // A under 500; one of 500 or more takes 1:2 below.
+    Scale s{2, 1.3f, nullptr};
+    if (A < 250 && B < 160) s = {1, 0.65f, "Scale = 2:1"};
+    if (A >= 500 || B > 325) s = {4, 2.6f, "Scale = 1:2"};
+    if (A >= 1000 || B > 650) s = {8, 5.2f, "Scale = 1:4"};
+    return s;
+}
+
+// Name, element count, TAU, SIGMA and band, bottom left.
+void legend(console::Console& c, const Design& g) {
     c.move_cursor(20, 3);
     c.put_text(" " + g.DESNAME, true);
     c.move_cursor(21, 3);
@@ -43,53 +54,41 @@ Place layout_view(Designer& d) {
     c.put_text(" - ");
     c.put_number(g.FH);
     c.put_text(" MHz", true);
+}
 
-    const float A = g.L[1];
-    const float B = g.CS[index_of(g.NM1, 61)];
-    const float LN = g.N;
+// Every element, then the boom from the rear element to the front one.
+void array_drawing(console::Console& c, Design& g, const Scale& scale) {
     float LY = 0;
-    for (g.I = 1; g.I <= LN; ++g.I) {
-        const float LJ = g.I - 1;
-        const float length = g.L[index_of(g.I, 61)];
-        const float spacing = g.CS[index_of(LJ, 61)];
-        float LX1 = 0;
-        float LX2 = 0;
-        // Each scale that applies replaces the one before it.
-        if (A < 500) {
-            LX1 = to_single(320 - length / 2);
-            LX2 = to_single(length / 2 + 320);
-            LY = to_single(checked_div(spacing, 1.3f) + 25);
-        }
-        if (A < 250 && B < 160) {
-            LX1 = to_single(320 - length);
-            LX2 = to_single(length + 320);
-            LY = to_single(checked_div(spacing, 0.65f) + 25);
-        }
-        if (A >= 500 || B > 325) {
-            LX1 = to_single(320 - length / 4);
-            LX2 = to_single(length / 4 + 320);
-            LY = to_single(checked_div(spacing, 2.6f) + 25);
-        }
-        if (A >= 1000 || B > 650) {
-            LX1 = to_single(320 - length / 8);
-            LX2 = to_single(length / 8 + 320);
-            LY = to_single(checked_div(spacing, 5.2f) + 25);
-        }
+    for (g.I = 1; g.I <= g.N; ++g.I) {
+        const float length = g.L_at(g.I);
+        const float spacing = g.CS_at(g.I - 1);
+        const float LX1 = to_single(centre_x - length / scale.half_divisor);
+        const float LX2 = to_single(length / scale.half_divisor + centre_x);
+        LY = to_single(checked_div(spacing, scale.spacing_divisor) + top_y);
         c.draw_line(LX1, LY, LX2, LY);
     }
-    c.draw_line(320, 25, 320, LY);
+    c.draw_line(centre_x, top_y, centre_x, LY);
+}
 
-    if (A >= 500 || B > 325) {
-        c.move_cursor(20, 60);
-        c.put_text("Scale = 1:2", true);
+}  // namespace
+
+Place layout_view(Designer& d) {
+    console::Console& c = d.console;
+    Design& g = d.design;
+    c.clear_screen();
+    if (g.CALCFLAG == 0) {
+        c.put_text(" You must calculate the design before you view it.", true);
+        c.put_text(" ", true);
+        g.ENTERANS = c.ask_text("Press 'ENTER' to return to the Main Menu.", true);
+        return Place::MainMenu;
     }
-    if (A >= 1000 || B > 650) {
+    legend(c, g);
+    const Scale scale = scale_for(g.L[1], g.CS_at(g.NM1));
+    array_drawing(c, g, scale);
+
+    if (scale.label) {
         c.move_cursor(20, 60);
-        c.put_text("Scale = 1:4", true);
-    }
-    if (A < 250 && B < 160) {
-        c.move_cursor(20, 60);
-        c.put_text("Scale = 2:1", true);
+        c.put_text(scale.label, true);
     }
     c.move_cursor(22, 60);
     c.put_text("Press 'ENTER' to", true);
