@@ -1,3 +1,5 @@
+// The arithmetic of the design basis: the longest element, the element count
+// and the TAU of a band, and the known-design search.
 #include "designer/entry/basis.hpp"
 
 #include "console/checked_math.hpp"

@@ -1,3 +1,5 @@
+// The designer's places: the dialogue each one runs, and the loop that goes
+// from place to place.
 #include "designer/shell/places.hpp"
 
 #include "designer/calc/calc.hpp"

@@ -1,3 +1,6 @@
+// The designer's spine: start-up and title, the help pages, the unit
+// question, the main menu, the refusal, the F10 pause prompt and the exit
+// screen.
 #include "designer/shell/shell.hpp"
 
 #include "designer/shell/review.hpp"
@@ -153,9 +156,8 @@ Place unit_question(Designer& d) {
     c.put_text("Do you wish to use metric dimensions? (Y/N)");
     std::string& METRIC = d.design.METRIC;
     for (;;) {
-        // Polled straight into METRIC: a poll that finds no key stores an
-        // empty text, so a hot key taken while the question waits leaves
-        // American units.
+        // Cleared before the wait: a hot key taken while the question waits
+        // leaves METRIC empty, that is American units.
         METRIC.clear();
         METRIC = c.wait_key();
         if (METRIC == "y") METRIC = "Y";
