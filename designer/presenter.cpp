@@ -69,4 +69,14 @@ void Presenter::millimetres_or_inches(float inches, Form inch_form, Form metric_
     }
 }
 
+void Presenter::ask_metres_or_inches(float& inches, std::string_view inch_prompt,
+                                     std::string_view metre_prompt) const {
+    if (metric()) {
+        inches = console_.ask_number(metre_prompt);
+        inches = inches_from_metres(inches);
+    } else {
+        inches = console_.ask_number(inch_prompt);
+    }
+}
+
 }  // namespace designer

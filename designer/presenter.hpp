@@ -41,6 +41,12 @@ public:
     void millimetres_or_inches(float inches, Form inch_form, Form metric_form,
                                bool line_end = false) const;
 
+    // Asks for a length in inches or in metres and stores it in inches.  The
+    // typed figure is stored first, then converted, so a conversion that
+    // overflows leaves the field as typed.
+    void ask_metres_or_inches(float& inches, std::string_view inch_prompt,
+                              std::string_view metre_prompt) const;
+
 private:
     void figure(float value, Form form, bool line_end) const;
 

@@ -188,28 +188,12 @@ void element_count(console::Console& c, Design& g) {
 // BL in metres, inches, or (after 0 inches) feet.
 void typed_boom_length(const Presenter& show, Design& g) {
     console::Console& c = show.console();
-    if (show.metric()) {
-        g.BL = c.ask_number("Enter boomlength in meters: ");
-        g.BL = inches_from_metres(g.BL);
-    } else {
-        g.BL = c.ask_number("Enter boomlength in inches: (Enter 0 to use Feet) ");
-    }
+    show.ask_metres_or_inches(g.BL, "Enter boomlength in inches: (Enter 0 to use Feet) ",
+                              "Enter boomlength in meters: ");
     if (g.BL == 0.0f) {
         g.BLFT = c.ask_number("Enter boomlength in feet: ");
         g.BL = inches_from_feet(g.BLFT);
     }
-}
-
-// The known design's D(1), and the tolerance the search fits it to.
-void known_first_spacing(const Presenter& show, Design& g) {
-    console::Console& c = show.console();
-    if (show.metric()) {
-        g.D1K = c.ask_number("Enter initial spacing D(1) in meters: ");
-        g.D1K = inches_from_metres(g.D1K);
-    } else {
-        g.D1K = c.ask_number("Enter initial spacing D(1) in inches: ");
-    }
-    g.D1TOL = 0.001f;
 }
 
 Place elements_and_boom_route(Designer& d) {
@@ -225,7 +209,11 @@ Place elements_and_boom_route(Designer& d) {
     element_count(c, g);
     g.TAU = tau_for_elements(g.F1, g.FA, g.N, g.LOG10E);
     typed_boom_length(show, g);
-    if (g.KNOWN == "Y") known_first_spacing(show, g);
+    if (g.KNOWN == "Y") {
+        show.ask_metres_or_inches(g.D1K, "Enter initial spacing D(1) in inches: ",
+                                  "Enter initial spacing D(1) in meters: ");
+        g.D1TOL = 0.001f;  // the tolerance the search fits D(1) to
+    }
     fit_first_spacing(g);
 
     c.put_text("TAU = ");
