@@ -11,6 +11,124 @@ namespace {
 
 constexpr const char* help_prompt = " HIT ENTER TO CONTINUE WITH INSTRUCTIONS:";
 
+// Page 1: the program, its files and the programs that read them.
+void about_page(console::Console& c, Design& g) {
+    c.clear_screen();
+    c.put_text("", true);
+    c.put_text(" Korva 2.711, the log-periodic dipole array designer from Quarn", true);
+    c.put_text(" Written by the Korva team", true);
+    c.put_text("", true);
+    c.put_text(" For updates, ask where you obtained this program.", true);
+    c.put_text("", true);
+    c.put_text(" This program helps to create the LPDA antenna geometry from   ", true);
+    c.put_text(" variables which you input.  After the geometry is created,    ", true);
+    c.put_text(" you may save the design in three formats.  The *.LPA and *.LPD", true);
+    c.put_text(" formats are only for use within this program. The *.ANT formats", true);
+    c.put_text(" are used in the NW, MN and AO programs.  The *.NEC format is", true);
+    c.put_text(" used in NEC-2, NEC-3, and NEC-4 codes.  These programs ", true);
+    c.put_text(" may be used to analyze the complete antenna performance.", true);
+    c.put_text("", true);
+    c.put_text(" After the input file is generated, you may edit it with any ", true);
+    c.put_text(" ASCII text editor such as DOS  'EDIT'.   ", true);
+    c.put_text("", true);
+    c.put_text(" Korva designs may be saved in 2 formats: *.LPA and *.LPD  ", true);
+    c.put_text(" The LPA format saves F1,FH,TAU,SIGMA,Boom length,number of elements,", true);
+    c.put_text(" initial spacing, longest element, and ave. element diameter.   ", true);
+    c.put_text(" The LPD format also includes front and rear element diameters and ", true);
+    c.put_text(" feeder impedance.", true);
+    c.put_text("", true);
+    g.ENTERANS = c.ask_text(help_prompt);
+    c.put_text("", true);
+}
+
+// Page 2: the band, TAU and SIGMA, and the gain they give.
+void design_choices_page(console::Console& c, Design& g) {
+    c.clear_screen();
+    c.put_text("", true);
+    c.put_text(" To create a new geometry, you must enter the lowest frequency   ", true);
+    c.put_text(" of operation, the highest frequency of operation, and the       ", true);
+    c.put_text(" element   diameter.     To  ensure   adequate   frequency   ", true);
+    c.put_text(" coverage, Korva chooses the highest frequency  1.3 times   ", true);
+    c.put_text(" the required highest frequency.  If the design will be fabricated", true);
+    c.put_text(" on a PC board, you must choose a highest frequency approx. 1.5 times ", true);
+    c.put_text(" the required highest frequency.   ", true);
+    c.put_text("", true);
+    c.put_text(" If you choose to base your design on 'TAU' and 'SIGMA', choose   ", true);
+    c.put_text(" a value of 'TAU' in the range of 0.80 to 0.96.     ", true);
+    c.put_text("", true);
+    c.put_text(" TAU = 0.80 - 0.85:     F/B= 10 - 14 dB     Gain= 5.3 - 7 dBi   ", true);
+    c.put_text(" TAU = 0.85 - 0.90:     F/B= 14 - 20 dB     Gain= 5.8 - 8 dBi   ", true);
+    c.put_text(" TAU = 0.90 - 0.93:     F/B= 20 - 25 dB     Gain= 6.6 - 9 dBi   ", true);
+    c.put_text(" TAU = 0.93 - 0.96:     F/B= 25 - 35 dB     Gain= 7.2 - 10 dBi  ", true);
+    c.put_text("", true);
+    c.put_text(" The gain figures presented here are from Figure 14-26 of the ", true);
+    c.put_text(" Antenna Engineering Handbook, and are also shown in the 17th ", true);
+    c.put_text(" Edition of the ARRL Antenna Handbook. L/D assumed to be 125.", true);
+    c.put_text(" For maximum gain for a given 'TAU', choose the 'Optimum SIGMA'. ", true);
+    c.put_text(" This will result in fairly wide spacings and a long boom.  Lower", true);
+    c.put_text(" values of SIGMA will produce lower gain figures.  ", true);
+    c.put_text("", true);
+    g.ENTERANS = c.ask_text(help_prompt);
+    c.put_text("", true);
+}
+
+// Page 3: the assumptions and limits of the design.
+void assumptions_page(console::Console& c, Design& g) {
+    c.clear_screen();
+    c.put_text(" ASSUMPTIONS:", true);
+    c.put_text("", true);
+    c.put_text(" TAU = L(2) / L(1) = D(2) / D(1)  ", true);
+    c.put_text(" SIGMA = D(1) / (2 * L(1)) ", true);
+    c.put_text("", true);
+    c.put_text(" Optimum SIGMA = 0.243 * TAU - 0.051  ", true);
+    c.put_text("", true);
+    c.put_text(" Number of Elements = CINT(LOG(F1/FA)/LOG(TAU)+1) ", true);
+    c.put_text("                   where F1 = Lowest Frequency ", true);
+    c.put_text("                    and  FA = 1.3 * Highest Frequency", true);
+    c.put_text("", true);
+    c.put_text(" Maximum elements = 60,  Maximum Frequency = approx. 20,000 MHz", true);
+    c.put_text("", true);
+    c.put_text(" For antennas with a frequency range greater than 3:1, the ", true);
+    c.put_text(" feeder impedance should be greater than 150 ohms.  ", true);
+    c.put_text(" A utility is included to help determine the geometry of ", true);
+    c.put_text(" the transposed feedline which feeds the dipole elements. ", true);
+    c.put_text("", true);
+    c.put_text(" Korva Versions 1 and 2 work only with elements of constant ", true);
+    c.put_text(" diameter, and all elements the same diameter.  However, ", true);
+    c.put_text(" the input impedance can be calculated as if the front and ", true);
+    c.put_text(" rear elements were of different diameters. ", true);
+    c.put_text("", true);
+    g.ENTERANS = c.ask_text(help_prompt);
+}
+
+// Page 4: the hot keys.
+void hot_keys_page(console::Console& c, Design& g) {
+    c.clear_screen();
+    c.put_text("", true);
+    c.put_text(" PRESS  'F1'  FOR HELP AT ANY TIME", true);
+    c.put_text(" PRESS  'F10'  TO PAUSE OR EXIT AT ANY TIME", true);
+    c.put_text("", true);
+    g.ENTERANS = c.ask_text(" PRESS ONLY 'ENTER' TO CONTINUE FROM MAIN MENU:");
+}
+
+// Four elements, each two halves either side of the boom gap, and the
+// feeder crossing over between neighbours.
+void menu_sketch(console::Console& c) {
+    struct Element {
+        int y, left, right;
+    };
+    constexpr Element elements[] = {
+        {230, 190, 450}, {260, 203, 437}, {287, 215, 425}, {311, 226, 414}};
+    for (const Element& e : elements) {
+        c.draw_line(e.left, e.y, 310, e.y);
+        c.draw_line(330, e.y, e.right, e.y);
+    }
+    for (int i = 0; i + 1 < 4; ++i) {
+        c.draw_line(310, elements[i].y, 330, elements[i + 1].y);
+        c.draw_line(330, elements[i].y, 310, elements[i + 1].y);
+    }
+}
+
 }  // namespace
 
 Place start_up(Designer& d) {
@@ -56,94 +174,10 @@ Place start_up(Designer& d) {
 Place help_pages(Designer& d) {
     console::Console& c = d.console;
     Design& g = d.design;
-
-    c.clear_screen();
-    c.put_text("", true);
-    c.put_text(" Korva 2.711, the log-periodic dipole array designer from Quarn", true);
-    c.put_text(" Written by the Korva team", true);
-    c.put_text("", true);
-    c.put_text(" For updates, ask where you obtained this program.", true);
-    c.put_text("", true);
-    c.put_text(" This program helps to create the LPDA antenna geometry from   ", true);
-    c.put_text(" variables which you input.  After the geometry is created,    ", true);
-    c.put_text(" you may save the design in three formats.  The *.LPA and *.LPD", true);
-    c.put_text(" formats are only for use within this program. The *.ANT formats", true);
-    c.put_text(" are used in the NW, MN and AO programs.  The *.NEC format is", true);
-    c.put_text(" used in NEC-2, NEC-3, and NEC-4 codes.  These programs ", true);
-    c.put_text(" may be used to analyze the complete antenna performance.", true);
-    c.put_text("", true);
-    c.put_text(" After the input file is generated, you may edit it with any ", true);
-    c.put_text(" ASCII text editor such as DOS  'EDIT'.   ", true);
-    c.put_text("", true);
-    c.put_text(" Korva designs may be saved in 2 formats: *.LPA and *.LPD  ", true);
-    c.put_text(" The LPA format saves F1,FH,TAU,SIGMA,Boom length,number of elements,", true);
-    c.put_text(" initial spacing, longest element, and ave. element diameter.   ", true);
-    c.put_text(" The LPD format also includes front and rear element diameters and ", true);
-    c.put_text(" feeder impedance.", true);
-    c.put_text("", true);
-    g.ENTERANS = c.ask_text(help_prompt);
-    c.put_text("", true);
-
-    c.clear_screen();
-    c.put_text("", true);
-    c.put_text(" To create a new geometry, you must enter the lowest frequency   ", true);
-    c.put_text(" of operation, the highest frequency of operation, and the       ", true);
-    c.put_text(" element   diameter.     To  ensure   adequate   frequency   ", true);
-    c.put_text(" coverage, Korva chooses the highest frequency  1.3 times   ", true);
-    c.put_text(" the required highest frequency.  If the design will be fabricated", true);
-    c.put_text(" on a PC board, you must choose a highest frequency approx. 1.5 times ", true);
-    c.put_text(" the required highest frequency.   ", true);
-    c.put_text("", true);
-    c.put_text(" If you choose to base your design on 'TAU' and 'SIGMA', choose   ", true);
-    c.put_text(" a value of 'TAU' in the range of 0.80 to 0.96.     ", true);
-    c.put_text("", true);
-    c.put_text(" TAU = 0.80 - 0.85:     F/B= 10 - 14 dB     Gain= 5.3 - 7 dBi   ", true);
-    c.put_text(" TAU = 0.85 - 0.90:     F/B= 14 - 20 dB     Gain= 5.8 - 8 dBi   ", true);
-    c.put_text(" TAU = 0.90 - 0.93:     F/B= 20 - 25 dB     Gain= 6.6 - 9 dBi   ", true);
-    c.put_text(" TAU = 0.93 - 0.96:     F/B= 25 - 35 dB     Gain= 7.2 - 10 dBi  ", true);
-    c.put_text("", true);
-    c.put_text(" The gain figures presented here are from Figure 14-26 of the ", true);
-    c.put_text(" Antenna Engineering Handbook, and are also shown in the 17th ", true);
-    c.put_text(" Edition of the ARRL Antenna Handbook. L/D assumed to be 125.", true);
-    c.put_text(" For maximum gain for a given 'TAU', choose the 'Optimum SIGMA'. ", true);
-    c.put_text(" This will result in fairly wide spacings and a long boom.  Lower", true);
-    c.put_text(" values of SIGMA will produce lower gain figures.  ", true);
-    c.put_text("", true);
-    g.ENTERANS = c.ask_text(help_prompt);
-    c.put_text("", true);
-
-    c.clear_screen();
-    c.put_text(" ASSUMPTIONS:", true);
-    c.put_text("", true);
-    c.put_text(" TAU = L(2) / L(1) = D(2) / D(1)  ", true);
-    c.put_text(" SIGMA = D(1) / (2 * L(1)) ", true);
-    c.put_text("", true);
-    c.put_text(" Optimum SIGMA = 0.243 * TAU - 0.051  ", true);
-    c.put_text("", true);
-    c.put_text(" Number of Elements = CINT(LOG(F1/FA)/LOG(TAU)+1) ", true);
-    c.put_text("                   where F1 = Lowest Frequency ", true);
-    c.put_text("                    and  FA = 1.3 * Highest Frequency", true);
-    c.put_text("", true);
-    c.put_text(" Maximum elements = 60,  Maximum Frequency = approx. 20,000 MHz", true);
-    c.put_text("", true);
-    c.put_text(" For antennas with a frequency range greater than 3:1, the ", true);
-    c.put_text(" feeder impedance should be greater than 150 ohms.  ", true);
-    c.put_text(" A utility is included to help determine the geometry of ", true);
-    c.put_text(" the transposed feedline which feeds the dipole elements. ", true);
-    c.put_text("", true);
-    c.put_text(" Korva Versions 1 and 2 work only with elements of constant ", true);
-    c.put_text(" diameter, and all elements the same diameter.  However, ", true);
-    c.put_text(" the input impedance can be calculated as if the front and ", true);
-    c.put_text(" rear elements were of different diameters. ", true);
-    c.put_text("", true);
-    g.ENTERANS = c.ask_text(help_prompt);
-
-    c.clear_screen();
-    c.put_text("", true);
-    c.put_text(" PRESS  'F1'  FOR HELP AT ANY TIME", true);
-    c.put_text(" PRESS  'F10'  TO PAUSE OR EXIT AT ANY TIME", true);
-    c.put_text("", true);
-    g.ENTERANS = c.ask_text(" PRESS ONLY 'ENTER' TO CONTINUE FROM MAIN MENU:");
+    about_page(c, g);
+    design_choices_page(c, g);
+    assumptions_page(c, g);
+    hot_keys_page(c, g);
 
     if (g.HELPANS == "Y" || g.HELPANS == "y") return Place::UnitQuestion;
     return Place::MainMenu;
@@ -193,21 +227,7 @@ Place main_menu(Designer& d) {
     c.put_text("                 D(3) ", true);
     c.put_text("             L(4) ", true);
 
-    // Four elements, each two halves either side of the boom gap, and the
-    // feeder crossing over between neighbours.
-    struct Element {
-        int y, left, right;
-    };
-    constexpr Element elements[] = {
-        {230, 190, 450}, {260, 203, 437}, {287, 215, 425}, {311, 226, 414}};
-    for (const Element& e : elements) {
-        c.draw_line(e.left, e.y, 310, e.y);
-        c.draw_line(330, e.y, e.right, e.y);
-    }
-    for (int i = 0; i + 1 < 4; ++i) {
-        c.draw_line(310, elements[i].y, 330, elements[i + 1].y);
-        c.draw_line(330, elements[i].y, 310, elements[i + 1].y);
-    }
+    menu_sketch(c);
 
     for (;;) {
         const std::string key = c.wait_key();
