@@ -6,10 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
-#include "console/number_forms.hpp"
+#include "console/items.hpp"
 #include "console/runtime_error.hpp"
 #include "designer/calc/element_geometry.hpp"
 #include "designer/calc/impedances.hpp"
@@ -28,16 +27,10 @@ const char* const front_too_thick = "Front Element Diameter is too large, please
 
 // A design as the recall reads it from the bytes of an LPD file.
 Design recalled(const std::string& bytes) {
-    std::istringstream in(bytes);
+    console::ItemScanner scan(bytes);
     Design g;
     designer::read_design_values(
-        designer::LpFormat::LPD,
-        [&] {
-            std::string item;
-            in >> item;
-            return console::parse_number_item(item);
-        },
-        g);
+        designer::LpFormat::LPD, [&] { return scan.read_number(); }, g);
     return g;
 }
 
@@ -104,7 +97,7 @@ TEST(Checks, BalunRatioIsTheOneTheAdviceNames) {
 // Menu C keeping the recalled feeder impedance, and the calculation without
 // screens on the same file, leave the same figures to the bit.
 TEST(ComputeDesign, GivesMenuCsFigures) {
-    for (const char* name : {"example", "example_taper", "four", "typical", "sixty"}) {
+    for (const char* name : {"commas", "example", "example_taper", "four", "typical", "sixty"}) {
         testing_support::ScopedTempDir dir;
         const std::string bytes = fixture(std::string(name) + ".lpd");
         testing_support::write_file("f.LPD", bytes);

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
-#include "console/number_forms.hpp"
+#include "console/items.hpp"
 #include "designer/calc/calculation.hpp"
 #include "designer/files/design_file.hpp"
 #include "tests/support/designer_run.hpp"
@@ -20,17 +19,12 @@ namespace {
 
 // The example_taper fixture, calculated.
 designer::Design example_taper() {
-    std::istringstream in(
-        read_file(std::filesystem::path(KORVA_FIXTURE_DIR) / "designer" / "example_taper.lpd"));
+    const std::string bytes =
+        read_file(std::filesystem::path(KORVA_FIXTURE_DIR) / "designer" / "example_taper.lpd");
+    console::ItemScanner scan(bytes);  // a view of the bytes
     designer::Design g;
     designer::read_design_values(
-        designer::LpFormat::LPD,
-        [&] {
-            std::string item;
-            in >> item;
-            return console::parse_number_item(item);
-        },
-        g);
+        designer::LpFormat::LPD, [&] { return scan.read_number(); }, g);
     EXPECT_EQ(designer::compute_design(g), "");
     return g;
 }
