@@ -47,6 +47,7 @@ struct Wire {
 std::string gw_card(DeckForm form, const Wire& w, float radius) {
     if (form == DeckForm::Blank) {
         auto boom = [&](float x) { return w.first ? std::string(" 0. ") : item(x); };
+        // A centre piece's count has always stood without its blanks.
         const std::string segments = w.segments == 3 ? "3" : item(float(w.segments));
         return "GW" + item(w.tag) + segments + boom(w.x1) + item(w.y1) + " 0. " +
                (w.x2_on_boom ? boom(w.x2) : item(w.x2)) + item(w.y2) + " 0. " + item(radius);
