@@ -1,6 +1,8 @@
 // Writing and reading the design files' values.
 #include "designer/files/design_file.hpp"
 
+#include <cmath>
+
 #include "console/number_forms.hpp"
 
 namespace designer {
@@ -12,6 +14,9 @@ namespace {
 // gets the digits it needs, so that a recalled design is the design that was
 // saved.
 std::string lp_item(float v) { return console::exact_free_form(v) + " "; }
+
+// The nearest whole number, halves to the even one.
+float whole_count(float n) { return static_cast<float>(std::nearbyint(double(n))); }
 
 }  // namespace
 
@@ -34,7 +39,9 @@ void read_design_values(LpFormat format, const std::function<float()>& next_numb
     g.TAU = next_number();
     g.SIGMA = next_number();
     g.BL = next_number();
-    g.N = next_number();
+    // Whole elements only, as the typed count is: another program's 4.5
+    // would reach every loop and every file written from it.
+    g.N = whole_count(next_number());
     g.D[1] = next_number();
     g.L[1] = next_number();
     g.DIA = next_number();

@@ -151,7 +151,9 @@ Place start_up(Designer& d) {
     g.DIAF = 0;
     g.DIAR = 0;
     c.arm_hot_key(console::HotKey::F10, [&d] { pause_prompt(d); });
-    c.arm_hot_key(console::HotKey::F1, [] { throw Jump{Place::HelpPages}; });
+    // The pages run inside the handler, so a second F1 pressed while they
+    // show waits until they are done and then shows them again.
+    c.arm_hot_key(console::HotKey::F1, [&d] { throw Jump{help_pages(d)}; });
 
     c.put_text("", true);
     c.put_text("                         Quarn Antenna Software", true);

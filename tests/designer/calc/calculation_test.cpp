@@ -191,3 +191,17 @@ TEST(DesignFile, ReadingAssignsAsItGoes) {
     EXPECT_EQ(g.DIAR, 11);
     EXPECT_EQ(g.ZCHAR, 12);
 }
+
+// A recalled element count is whole, halves to the even neighbour, as a
+// typed one is; a whole count, however large, comes back as it was.
+TEST(DesignFile, RecalledElementCountIsWhole) {
+    const std::pair<const char*, float> cases[] = {
+        {"4.5", 4}, {"5.5", 6},   {"4.4999", 4},    {"4.5001", 5},
+        {"11", 11}, {"-2.5", -2}, {"1E+30", 1e30f},
+    };
+    for (const auto& [typed, whole] : cases) {
+        const Design g =
+            recalled("14 30 .9 .17 100 " + std::string(typed) + " 40 400 .5 .5 .5 200");
+        EXPECT_EQ(g.N, whole) << typed;
+    }
+}
