@@ -9,8 +9,9 @@
 
 #include "console/places.hpp"
 #include "console/runtime_error.hpp"
-#include "tests/support/designer_run.hpp"
 #include "tests/support/memory_display.hpp"
+#include "tests/support/screens.hpp"
+#include "tests/support/work_dir.hpp"
 
 using console::Channel;
 using console::Console;

@@ -1,5 +1,7 @@
 #include "tests/support/memory_display.hpp"
 
+#include "tests/support/screens.hpp"
+
 namespace testing_support {
 
 MemoryDisplay::MemoryDisplay(std::string script)
@@ -26,20 +28,10 @@ void MemoryDisplay::before_clear(const console::Canvas& canvas) {
 
 void MemoryDisplay::finish(const console::Canvas& canvas) { screens_.push_back(canvas.text()); }
 
-std::string MemoryDisplay::transcript() const {
-    std::string out;
-    for (const std::string& s : screens_) out += s + "\f\n";
-    return out;
-}
-
-}  // namespace testing_support
-
-namespace testing_support {
+std::string MemoryDisplay::transcript() const { return testing_support::transcript(screens_); }
 
 std::string MemoryDisplay::transcript_of_waits() const {
-    std::string out;
-    for (const std::string& s : waits_) out += s + "\f\n";
-    return out;
+    return testing_support::transcript(waits_);
 }
 
 }  // namespace testing_support

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "tests/support/golden.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
 using testing_support::expect_golden;
-using testing_support::listing_screen;
 using testing_support::open_deck;
 using testing_support::place_fixture;
 using testing_support::run_viewer;
@@ -27,7 +27,8 @@ TEST(Frame, StartScreenAndExitScreenMatchGolden) {
     expect_golden("viewer/start_screen.txt", waits[0]);
     expect_golden("viewer/exit_screen.txt", waits[1]);
     // The listing shows the current directory before it fails.
-    const auto lines = screen_lines(listing_screen(*run));
+    const auto lines = screen_lines(testing_support::first_screen_starting(
+        run->display.screens(), fs::current_path().string()));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], fs::current_path().string());
     EXPECT_EQ(lines[1], "");
@@ -73,7 +74,8 @@ TEST(Frame, FileSelectionListsTheDecksAndAppendsTheExtension) {
     auto run = run_viewer(open_deck("array"));
     EXPECT_EQ(run->show->NECNAME, "array.NEC");
     EXPECT_EQ(run->show->NWIRES, 4);
-    const auto lines = screen_lines(listing_screen(*run));
+    const auto lines = screen_lines(testing_support::first_screen_starting(
+        run->display.screens(), fs::current_path().string()));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], fs::current_path().string());
     EXPECT_EQ(lines[1], "ARRAY   .NEC");

@@ -2,13 +2,13 @@
 // deck straight into a fresh record.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "console/console.hpp"
-#include "tests/support/designer_run.hpp"
 #include "tests/support/memory_display.hpp"
+#include "tests/support/screens.hpp"
+#include "tests/support/work_dir.hpp"
 #include "viewer/deck.hpp"
 #include "viewer/view.hpp"
 #include "viewer/viewer.hpp"
@@ -26,6 +26,16 @@ struct ViewerRun {
     const std::string& last_screen() const { return display.screens().back(); }
     const std::string& last_wait() const { return display.waits().back(); }
 };
+
+// Rows of the wire screen: the panel's axis length and angles (from
+// panel_column on), the wire number prompt, and the wire table's heading
+// and the highlighted wire's row.
+inline constexpr int axis_length_row = 3;
+inline constexpr int angles_row = 13;
+inline constexpr std::size_t panel_column = 67;
+inline constexpr int wire_prompt_row = 34;
+inline constexpr int table_heading_row = 39;
+inline constexpr int wire_row = 40;
 
 // Runs the whole viewer, from its start-up, until it ends or the script runs
 // out (exit status 3).
@@ -52,28 +62,15 @@ inline std::unique_ptr<ViewerRun> load_only(const std::string& necname, bool vie
     return run;
 }
 
-// The first dumped screen that shows the listing of the current directory.
-inline std::string listing_screen(const ViewerRun& run) {
-    const std::string cwd = std::filesystem::current_path().string() + "\n";
-    for (const std::string& s : run.display.screens()) {
-        if (s.rfind(cwd, 0) == 0) return s;
-    }
-    return {};
-}
-
-inline std::string fixture(const std::string& name) {
-    return read_file(std::filesystem::path(KORVA_FIXTURE_DIR) / "viewer" / name);
-}
-
-// Copies a fixture deck into the current directory under the given name.
+// Copies a deck of tests/fixtures/viewer into the current directory under
+// the given name.
 inline void place_fixture(const std::string& name, const std::string& as) {
-    write_file(as, fixture(name));
+    copy_fixture("viewer/" + name, as);
 }
 
-// Whether the screen is the viewer exit screen.
 inline bool shows_exit_screen(const std::string& screen) {
-    return screen.rfind(" Tesquin 2.1\n", 0) == 0 &&
-           screen.find(" PRESS  'L' to return to Korva 2.7\n") != std::string::npos;
+    return first_line_is(screen, " Tesquin 2.1") &&
+           has_line(screen, " PRESS  'L' to return to Korva 2.7");
 }
 
 }  // namespace testing_support

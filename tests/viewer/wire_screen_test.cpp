@@ -2,6 +2,7 @@
 // keys and the key loop.
 #include <gtest/gtest.h>
 
+#include "tests/support/golden.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
 using testing_support::expect_golden;

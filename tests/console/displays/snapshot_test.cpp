@@ -12,7 +12,7 @@
 #include "console/console.hpp"
 #include "console/displays/palette.hpp"
 #include "console/displays/script.hpp"
-#include "tests/support/designer_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace {
 

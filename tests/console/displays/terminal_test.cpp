@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "tests/support/designer_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 using console::Canvas;
 using console::TerminalCell;

@@ -3,19 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
-#include "tests/designer/entry/dialogue_helpers.hpp"
+#include "tests/designer/designer_harness.hpp"
+#include "tests/support/golden.hpp"
 
 using designer::Design;
 using designer::Place;
-using dialogue::lines_from;
-using dialogue::run_from;
-using dialogue::shows_main_menu;
-using dialogue::typical_design;
 using testing_support::expect_golden;
+using testing_support::lines_from;
 using testing_support::run_designer;
+using testing_support::run_from;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
+using testing_support::shows_main_menu;
+using testing_support::typical_design;
 
 namespace {
 
@@ -51,7 +53,7 @@ bool typed_one_more(const std::string& before, const std::string& after) {
 
 // The N = 3 design of the worked example, with L/D of its front element 27.
 Design three_elements() {
-    Design g = dialogue::typical_record();
+    Design g = testing_support::typical_record();
     g.N = 3;
     g.TAU = 0.9f;
     g.D[1] = 10;
@@ -425,7 +427,7 @@ TEST(Calculation, ArithmeticFaultsGoToTheMainMenu) {
         auto run = run_from(Place::Calculate, g, c.keys);
         EXPECT_TRUE(shows_main_menu(run->last_screen())) << c.what;
         EXPECT_EQ(run->design.CALCFLAG, 0) << c.what;
-        EXPECT_TRUE(dialogue::no_bad_numbers(*run)) << c.what;
+        EXPECT_TRUE(testing_support::no_bad_numbers(*run)) << c.what;
     }
     // The table computed before the fault stays in the record.
     ScopedTempDir dir;
@@ -448,9 +450,12 @@ TEST(Calculation, RatioFaultsComeWhereTheTableReachesThem) {
         g.DIAR = 0;
         auto run = run_from(Place::Calculate, g, "");
         EXPECT_TRUE(shows_main_menu(run->last_screen()));
-        EXPECT_FALSE(
-            dialogue::screen_with(*run, " D( 2) =   9.000 inches     19.000 inches").empty());
-        EXPECT_TRUE(dialogue::screen_with(*run, " PRESS ENTER TO CONTINUE:").empty());
+        EXPECT_FALSE(testing_support::first_screen_with(run->display.screens(),
+                                                        " D( 2) =   9.000 inches     19.000 inches")
+                         .empty());
+        EXPECT_TRUE(
+            testing_support::first_screen_with(run->display.screens(), " PRESS ENTER TO CONTINUE:")
+                .empty());
         EXPECT_EQ(run->design.BL, 19);
         EXPECT_EQ(run->design.L[2], 0) << "no element length before the fault";
     }
@@ -460,7 +465,8 @@ TEST(Calculation, RatioFaultsComeWhereTheTableReachesThem) {
         g.DIAF = 0;
         auto run = run_from(Place::Calculate, g, "\n");
         EXPECT_TRUE(shows_main_menu(run->last_screen()));
-        const std::string listed = dialogue::screen_with(*run, " L( 3) =  81.000 inches");
+        const std::string listed =
+            testing_support::first_screen_with(run->display.screens(), " L( 3) =  81.000 inches");
         ASSERT_FALSE(listed.empty());
         EXPECT_FALSE(has_line(listed, " Front Length/Diameter ="));
     }
@@ -477,5 +483,5 @@ TEST(Calculation, TypedDesignFaultGoesToTheMainMenu) {
     EXPECT_EQ(run->design.RIN, 0);
     EXPECT_EQ(run->design.CALCFLAG, 0);
     EXPECT_EQ(run->design.PARMFLAG, 1);
-    EXPECT_TRUE(dialogue::no_bad_numbers(*run));
+    EXPECT_TRUE(testing_support::no_bad_numbers(*run));
 }

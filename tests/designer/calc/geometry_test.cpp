@@ -10,8 +10,9 @@
 #include "designer/calc/element_geometry.hpp"
 #include "designer/calc/gain_estimate.hpp"
 #include "designer/calc/impedances.hpp"
-#include "tests/support/designer_run.hpp"
 #include "tests/support/memory_display.hpp"
+#include "tests/support/screens.hpp"
+#include "tests/support/work_dir.hpp"
 
 using designer::Design;
 using designer::GainEstimate;

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/designer/files/files_test_support.hpp"
+#include "tests/designer/designer_harness.hpp"
+#include "tests/support/nec2c.hpp"
 
-using files_test::crlf_lines;
+using testing_support::crlf_lines;
+using testing_support::nec2c_accepts;
 using testing_support::read_file;
 using testing_support::run_designer;
+using testing_support::run_nec2c;
 using testing_support::ScopedTempDir;
 
 namespace {
@@ -87,7 +90,7 @@ TEST(ElementsAndBoomRoute, FractionalCountGivesWholeCountsInEveryFile) {
 
         // The engine reads both decks: fifteen segments on each element.
         for (const char* deck : {"blank.NEC", "comma.NEC"}) {
-            const files_test::NecResult nec = files_test::run_nec2c(deck);
+            const testing_support::NecResult nec = testing_support::run_nec2c(deck);
             EXPECT_EQ(nec.status, 0) << deck << " " << r.typed;
             EXPECT_EQ(nec.segments, 15 * r.N) << deck << " " << r.typed;
         }

@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/designer/entry/dialogue_helpers.hpp"
+#include "tests/designer/designer_harness.hpp"
+#include "tests/support/golden.hpp"
 
-using dialogue::lines_from;
-using dialogue::shows_main_menu;
-using dialogue::typical_design;
 using testing_support::expect_golden;
+using testing_support::lines_from;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
+using testing_support::shows_main_menu;
+using testing_support::typical_design;
 
 namespace {
 
@@ -283,7 +284,10 @@ TEST(ElementsAndBoomRoute, BoomInFeetAndMetres) {
         EXPECT_EQ(run->design.PARMFLAG, 1) << r.keys;
         if (r.BLFT != 0) {
             EXPECT_NE(testing_support::screen_lines(run->last_screen()).size(), 0u);
-            EXPECT_NE(dialogue::screen_with(*run, "Enter boomlength in feet: 50"), "") << r.keys;
+            EXPECT_NE(testing_support::first_screen_with(run->display.screens(),
+                                                         "Enter boomlength in feet: 50"),
+                      "")
+                << r.keys;
         }
     }
 }

@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/designer/files/files_test_support.hpp"
+#include "tests/designer/designer_harness.hpp"
+#include "tests/support/nec2c.hpp"
 
-using files_test::copy_fixture;
-using files_test::print_report;
-using files_test::recall_lpd;
+using testing_support::copy_design;
+using testing_support::nec2c_accepts;
+using testing_support::print_report;
 using testing_support::read_file;
+using testing_support::recall_lpd;
 using testing_support::run_designer;
+using testing_support::run_nec2c;
 using testing_support::ScopedTempDir;
 using testing_support::shows_main_menu;
 using testing_support::write_file;
@@ -51,7 +54,7 @@ TEST(AbandonedSave, PauseAndMainMenuInTheMiddleOfAWriter) {
     };
     for (const Case& c : cases) {
         ScopedTempDir dir;
-        copy_fixture("example.lpd");
+        copy_design("example.lpd");
         write_file(c.file, previous);
         const std::string start = "NN" + recall_lpd("example") + print_report;
         auto before = directory();
@@ -62,19 +65,21 @@ TEST(AbandonedSave, PauseAndMainMenuInTheMiddleOfAWriter) {
         EXPECT_EQ(directory(), before) << c.label;
 
         ScopedTempDir again;
-        copy_fixture("example.lpd");
+        copy_design("example.lpd");
         write_file(c.file, previous);
         run = run_designer(start + "S" + c.keys + "S" + c.again);
         EXPECT_NE(read_file(c.file), previous) << c.label;
         EXPECT_NE(read_file(c.file).find("\r\n"), std::string::npos) << c.label;
-        if (std::string(c.file) == "same.NEC") files_test::expect_nec2c_accepts(c.file, c.label);
+        if (std::string(c.file) == "same.NEC") {
+            EXPECT_TRUE(nec2c_accepts(run_nec2c(c.file))) << c.label;
+        }
     }
 }
 
 TEST(AbandonedSave, RejectedNames) {
     for (const char* name : {"taken", "no/such/folder/x"}) {
         ScopedTempDir dir;
-        copy_fixture("example.lpd");
+        copy_design("example.lpd");
         std::filesystem::create_directory("taken.LPD");
         auto before = directory();
         before.insert("LPT1.PRN");

@@ -12,13 +12,13 @@
 #include <set>
 #include <string>
 
-#include "tests/designer/files/files_test_support.hpp"
+#include "tests/designer/designer_harness.hpp"
 
-using files_test::calculate;
-using files_test::copy_fixture;
-using files_test::recall_lpd;
+using testing_support::calculate;
+using testing_support::copy_design;
 using testing_support::DesignerRun;
 using testing_support::read_file;
+using testing_support::recall_lpd;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
@@ -102,7 +102,7 @@ const std::string previous = "the previous file\r\n";
 TEST(SaveFaults, FullDiskAndAFileThatFailsHalfWay) {
     for (const Writer& w : writers) {
         ScopedTempDir dir;
-        copy_fixture("sixty.lpd");
+        copy_design("sixty.lpd");
         const std::string file = std::string("same") + w.extension;
         const std::string keys = std::string(w.before) + "same" + w.after;
         auto saved = run_designer(start + "S" + keys);
@@ -141,7 +141,7 @@ TEST(SaveFaults, NamesThatCannotBeCreated) {
         for (const Name& n : names) {
             const std::string label = std::string(w.label) + ", " + n.base;
             ScopedTempDir dir;
-            copy_fixture("sixty.lpd");
+            copy_design("sixty.lpd");
             const std::string taken = std::string("taken") + w.extension;
             fs::create_directory(taken);
             const auto before = directory();

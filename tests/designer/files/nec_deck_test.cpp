@@ -9,7 +9,7 @@
 #include "console/items.hpp"
 #include "designer/calc/calculation.hpp"
 #include "designer/files/design_file.hpp"
-#include "tests/support/designer_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 using designer::DeckForm;
 using designer::NecDeckOptions;

@@ -7,14 +7,13 @@
 
 #include "console/number_forms.hpp"
 #include "designer/files/files.hpp"
-#include "tests/designer/files/files_test_support.hpp"
+#include "tests/designer/designer_harness.hpp"
 
-using files_test::copy_fixture;
-using files_test::print_report;
-using files_test::recall_lpa;
-using files_test::recall_lpd;
-using files_test::screen_starting;
+using testing_support::copy_design;
 using testing_support::DesignerRun;
+using testing_support::print_report;
+using testing_support::recall_lpa;
+using testing_support::recall_lpd;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
@@ -52,8 +51,8 @@ const Twelve example = {14, 30, .875f, .16f, 240, 3, 128, 400, .5f, .375f, .625f
 
 TEST(Recall, MenuListingAndPrompts) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
-    copy_fixture("commas.lpd");
+    copy_design("example.lpd");
+    copy_design("commas.lpd");
     auto run = run_designer("NNRxD");
     const auto& screens = run->display.screens();
     ASSERT_GE(screens.size(), 2u);
@@ -89,7 +88,7 @@ TEST(Recall, FilesFillTheRecord) {
     };
     for (const Case& c : cases) {
         ScopedTempDir dir;
-        copy_fixture(c.fixture);
+        copy_design(c.fixture);
         auto run = run_designer("NN" + c.keys);
         expect_twelve(run->design, c.expect, c.fixture);
         EXPECT_EQ(run->design.PARMFLAG, 1) << c.fixture;
@@ -100,7 +99,7 @@ TEST(Recall, FilesFillTheRecord) {
 
 TEST(Recall, ScreenOfARecall) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
+    copy_design("example.lpd");
     // The typed name, in its own case, is the design name; the file is found
     // whatever the case of its name.
     auto run = run_designer("NNRDExample\n");
@@ -129,7 +128,7 @@ TEST(Recall, FailuresLandOnTheMainMenu) {
     };
     for (const Case& c : cases) {
         ScopedTempDir dir;
-        if (c.with_files) copy_fixture("example.lpd");
+        if (c.with_files) copy_design("example.lpd");
         auto run = run_designer("NN" + c.keys);
         EXPECT_TRUE(shows_main_menu(run->last_screen())) << c.label;
         EXPECT_EQ(run->design.DESNAME, c.desname) << c.label;
@@ -140,8 +139,8 @@ TEST(Recall, FailuresLandOnTheMainMenu) {
 
 TEST(Recall, TooFewValuesKeepWhatWasReadAndTheRest) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
-    copy_fixture("nine.lpd");
+    copy_design("example.lpd");
+    copy_design("nine.lpd");
     auto run = run_designer("NN" + recall_lpd("example") + recall_lpd("nine"));
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
     const Twelve mixed = {21, 28, .9f, .15f, 300, 5, 100, 280, .75f, .375f, .625f, 200};
@@ -149,7 +148,7 @@ TEST(Recall, TooFewValuesKeepWhatWasReadAndTheRest) {
     EXPECT_EQ(run->design.DESNAME, "nine");
 
     ScopedTempDir fresh;
-    copy_fixture("nine.lpd");
+    copy_design("nine.lpd");
     run = run_designer("NN" + recall_lpd("nine"));
     EXPECT_EQ(run->design.PARMFLAG, 0);
     EXPECT_EQ(run->design.F1, 21);
@@ -159,14 +158,15 @@ TEST(Recall, TooFewValuesKeepWhatWasReadAndTheRest) {
 // The arrays of an earlier calculation do not go with a recalled design.
 TEST(Recall, ARecallAsksForANewCalculation) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
-    copy_fixture("four.lpd");
+    copy_design("example.lpd");
+    copy_design("four.lpd");
     auto run =
         run_designer("NN" + recall_lpd("example") + print_report + recall_lpd("four") + "S\n");
     EXPECT_EQ(run->design.CALCFLAG, 0);
-    EXPECT_EQ(
-        screen_starting(*run, " You must calculate the design before you save it.").size() > 0,
-        true);
+    EXPECT_EQ(!testing_support::first_screen_starting(
+                   run->display.screens(), " You must calculate the design before you save it.")
+                   .empty(),
+              true);
 }
 
 // A design saved as LPD and recalled is the same design, bit for bit, also

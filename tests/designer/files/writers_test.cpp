@@ -4,17 +4,20 @@
 // deck goes through the real nec2c.
 #include <gtest/gtest.h>
 
-#include "tests/designer/files/files_test_support.hpp"
+#include "tests/designer/designer_harness.hpp"
+#include "tests/support/golden.hpp"
+#include "tests/support/nec2c.hpp"
 
-using files_test::calculate;
-using files_test::copy_fixture;
-using files_test::crlf_lines;
-using files_test::print_report;
-using files_test::recall_lpd;
-using files_test::run_nec2c;
+using testing_support::calculate;
+using testing_support::copy_design;
+using testing_support::crlf_lines;
 using testing_support::expect_golden;
+using testing_support::nec2c_accepts;
+using testing_support::print_report;
 using testing_support::read_file;
+using testing_support::recall_lpd;
 using testing_support::run_designer;
+using testing_support::run_nec2c;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
 using testing_support::shows_main_menu;
@@ -23,7 +26,7 @@ namespace {
 
 // Recalls a design of the fixtures and calculates it.
 std::string calculated(const std::string& fixture) {
-    copy_fixture(fixture + ".lpd");
+    copy_design(fixture + ".lpd");
     return "NN" + recall_lpd(fixture) + calculate;
 }
 
@@ -61,18 +64,20 @@ TEST(Writers, FilesMatchGolden) {
         auto run = run_designer(calculated(c.fixture) + "S" + c.keys);
         EXPECT_TRUE(shows_main_menu(run->last_screen())) << c.golden;
         expect_golden(c.golden, read_file(c.file));
-        if (std::string(c.file) == "nec.NEC") files_test::expect_nec2c_accepts(c.file, c.golden);
+        if (std::string(c.file) == "nec.NEC") {
+            EXPECT_TRUE(nec2c_accepts(run_nec2c(c.file))) << c.golden;
+        }
     }
 }
 
 TEST(Writers, SaveMenuAndItsGuard) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
+    copy_design("example.lpd");
     // A recalled design is not calculated: the save refuses until the
     // report has computed it.
     auto run = run_designer("NN" + recall_lpd("example") + "S\n" + print_report + "Sx");
-    const auto refusal =
-        files_test::screen_starting(*run, " You must calculate the design before you save it.");
+    const auto refusal = screen_lines(testing_support::first_screen_starting(
+        run->display.screens(), " You must calculate the design before you save it."));
     ASSERT_GE(refusal.size(), 3u);
     EXPECT_EQ(refusal[0], " You must calculate the design before you save it.");
     EXPECT_EQ(refusal[2], "PRESS ENTER TO CONTINUE:");
@@ -86,7 +91,7 @@ TEST(Writers, SaveMenuAndItsGuard) {
 
 TEST(Writers, FormatFollowsTheKeyAndASecondSaveReplacesTheFirst) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
+    copy_design("example.lpd");
     auto run = run_designer("NN" + recall_lpd("example") + print_report +
                             "SDsame\n\nSLsame\n\nSdsame\n\n");
     EXPECT_EQ(read_file("same.LPA"), " 14  30  .875  .16  240  3  128  400  .5 \r\n");
@@ -99,7 +104,7 @@ TEST(Writers, FormatFollowsTheKeyAndASecondSaveReplacesTheFirst) {
 
 TEST(Writers, RearTerminationDialogue) {
     ScopedTempDir dir;
-    copy_fixture("example_taper.lpd");
+    copy_design("example_taper.lpd");
     // An empty answer asks for a termination; L(1) / 4 is 100 inches.
     auto run = run_designer(calculated("example_taper") +
                             "SWt\nd\n14.25\nN\n\n1\n0.99\n100\n150\n1.01\n\n");
@@ -127,7 +132,7 @@ TEST(Writers, RearTerminationDialogue) {
 
 TEST(Writers, NoTerminationAdviceForAWideTau) {
     ScopedTempDir dir;
-    copy_fixture("sixty.lpd");
+    copy_design("sixty.lpd");
     auto run = run_designer("NN" + recall_lpd("sixty") + print_report + "SWt\nd\n10\nN\nN\n\n");
     const auto lines = screen_lines(run->display.screens()[run->display.screens().size() - 2]);
     ASSERT_GE(lines.size(), 7u);
@@ -186,7 +191,7 @@ TEST(Writers, CommaFormOfASweptDeck) {
     EXPECT_EQ(deck[9], "GW, 5,7, 128.000, -17.500, 0.000, 128.000,-175.000, 0.000, 0.250");
     EXPECT_EQ(deck[16], "EX,0, 7,2,00,1.,0.");
     EXPECT_EQ(deck[19], "TL, 1,2, 4,2,-200.0,0.,0.,0.,0.,0.");
-    files_test::expect_nec2c_accepts("nec.NEC", "comma, swept");
+    EXPECT_TRUE(nec2c_accepts(run_nec2c("nec.NEC"))) << "comma, swept";
 }
 
 TEST(Writers, SeparatorAndSweepAnswers) {
@@ -218,7 +223,8 @@ TEST(Writers, SeparatorAndSweepAnswers) {
                       deck.find(c.swept ? "EX,0, 7,2" : "EX,0, 3,8") != std::string::npos,
                   true)
             << c.separator << c.sweep;
-        files_test::expect_nec2c_accepts("deck.NEC", std::string(c.separator) + "/" + c.sweep);
+        EXPECT_TRUE(nec2c_accepts(run_nec2c("deck.NEC")))
+            << std::string(c.separator) + "/" + c.sweep;
     }
 }
 
@@ -260,17 +266,17 @@ TEST(Writers, NecDecksRunInNec2c) {
 TEST(Writers, CommaFormWritesWideValuesInFull) {
     {
         ScopedTempDir dir;
-        copy_fixture("sixty.lpd");
+        copy_design("sixty.lpd");
         auto run = run_designer("NN" + recall_lpd("sixty") + print_report +
                                 "SNY\nN\ndeck\na\nb\nc\nd\n10\n\n");
         const auto deck = crlf_lines(read_file("deck.NEC"));
         ASSERT_GE(deck.size(), 5u);
         EXPECT_EQ(deck[4], "GW, 1, 15, 0.000,-1003.680, 0.000, 0.000,1003.680, 0.000, 1 ");
-        files_test::expect_nec2c_accepts("deck.NEC", "sixty, commas");
+        EXPECT_TRUE(nec2c_accepts(run_nec2c("deck.NEC"))) << "sixty, commas";
     }
     {
         ScopedTempDir dir;
-        copy_fixture("sixty.lpd");
+        copy_design("sixty.lpd");
         auto run = run_designer("NN" + recall_lpd("sixty") + print_report +
                                 "SNY\nY\n15\ndeck\na\nb\nc\ns\nd\n10\n\n");
         const std::string deck = read_file("deck.NEC");
@@ -278,15 +284,15 @@ TEST(Writers, CommaFormWritesWideValuesInFull) {
         EXPECT_NE(deck.find("\r\nGW,180,7,"), std::string::npos);
         EXPECT_NE(deck.find("\r\nEX,0,178,2,00,1.,0.\r\n"), std::string::npos);
         EXPECT_NE(deck.find("\r\nTL,175,2,178,2,-300.0,0.,0.,0.,0.,0.\r\n"), std::string::npos);
-        files_test::expect_nec2c_accepts("deck.NEC", "sixty, commas, swept");
+        EXPECT_TRUE(nec2c_accepts(run_nec2c("deck.NEC"))) << "sixty, commas, swept";
     }
     {
         ScopedTempDir dir;
-        copy_fixture("wide.lpd");
+        copy_design("wide.lpd");
         auto run = run_designer("NN" + recall_lpd("wide") + print_report +
                                 "SNY\nN\ndeck\na\nb\nc\nd\n17\n\n");
         const std::string deck = read_file("deck.NEC");
         EXPECT_NE(deck.find("\r\nTL, 1,8, 2,8,-1000.0,0.,0.,0.,0.,0.\r\n"), std::string::npos);
-        files_test::expect_nec2c_accepts("deck.NEC", "feeder of 1000 ohms");
+        EXPECT_TRUE(nec2c_accepts(run_nec2c("deck.NEC"))) << "feeder of 1000 ohms";
     }
 }

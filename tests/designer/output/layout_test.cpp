@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/number_forms.hpp"
-#include "tests/designer/files/files_test_support.hpp"
+#include "tests/designer/designer_harness.hpp"
 
-using files_test::recall_lpa;
+using testing_support::recall_lpa;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;

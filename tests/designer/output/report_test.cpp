@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "console/number_forms.hpp"
-#include "tests/designer/files/files_test_support.hpp"
+#include "tests/designer/designer_harness.hpp"
+#include "tests/support/golden.hpp"
 
-using files_test::copy_fixture;
-using files_test::crlf_lines;
-using files_test::print_report;
-using files_test::recall_lpa;
-using files_test::recall_lpd;
-using files_test::screen_starting;
+using testing_support::copy_design;
+using testing_support::crlf_lines;
 using testing_support::expect_golden;
+using testing_support::print_report;
 using testing_support::read_file;
+using testing_support::recall_lpa;
+using testing_support::recall_lpd;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
@@ -32,7 +32,8 @@ bool has_line(const std::vector<std::string>& lines, const std::string& line) {
 TEST(Report, GateBeforeAnyDesign) {
     ScopedTempDir dir;
     auto run = run_designer("NNP\n");
-    const auto lines = screen_starting(*run, " You must enter design parameters first.");
+    const auto lines = screen_lines(testing_support::first_screen_starting(
+        run->display.screens(), " You must enter design parameters first."));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "");
@@ -42,7 +43,7 @@ TEST(Report, GateBeforeAnyDesign) {
 
 TEST(Report, MenuLines) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
+    copy_design("example.lpd");
     auto run = run_designer("NN" + recall_lpd("example") + "Px");
     const auto lines = screen_lines(run->last_screen());
     ASSERT_GE(lines.size(), 12u);
@@ -57,7 +58,7 @@ TEST(Report, MenuLines) {
 TEST(Report, PrintFilesMatchGolden) {
     {
         ScopedTempDir dir;
-        copy_fixture("example_taper.lpd");
+        copy_design("example_taper.lpd");
         auto run = run_designer("NN" + recall_lpd("example_taper") + "PP\n");
         EXPECT_TRUE(shows_main_menu(run->last_screen()));
         expect_golden("output/report_inches.prn", read_file("LPT1.PRN"));
@@ -65,7 +66,7 @@ TEST(Report, PrintFilesMatchGolden) {
     }
     {
         ScopedTempDir dir;
-        copy_fixture("example_taper.lpd");
+        copy_design("example_taper.lpd");
         auto run = run_designer("NY" + recall_lpd("example_taper") + "Pa\n");
         expect_golden("output/report_metric.prn", read_file("LPT2.PRN"));
         EXPECT_FALSE(std::filesystem::exists("LPT1.PRN"));
@@ -76,7 +77,7 @@ TEST(Report, PrintFilesMatchGolden) {
 // elements, and sends no form feed.
 TEST(Report, ScreenReportMatchesGolden) {
     ScopedTempDir dir;
-    copy_fixture("example_taper.lpd");
+    copy_design("example_taper.lpd");
     auto run = run_designer("NN" + recall_lpd("example_taper") + "PV\n\n\n");
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
     const auto& waits = run->display.waits();
@@ -89,8 +90,8 @@ TEST(Report, ScreenReportMatchesGolden) {
 
 TEST(Report, PrintFilesAreAppendedPageByPage) {
     ScopedTempDir dir;
-    copy_fixture("example_taper.lpd");
-    copy_fixture("four.lpd");
+    copy_design("example_taper.lpd");
+    copy_design("four.lpd");
     write_file("LPT1.PRN", "an earlier page\r\n\f\r\n");
     auto run =
         run_designer("NN" + recall_lpd("four") + "PP\n" + recall_lpd("example_taper") + "Pp\n");
@@ -111,7 +112,7 @@ TEST(Report, PrintFilesAreAppendedPageByPage) {
 // for one, computes everything itself, and the design can then be saved.
 TEST(Report, AsksForTheFeederImpedanceAndOpensTheSaveMenu) {
     ScopedTempDir dir;
-    copy_fixture("example.lpa");
+    copy_design("example.lpa");
     auto run = run_designer("NN" + recall_lpa("example") + "PV\n\n250\n\nS");
     EXPECT_EQ(run->design.ZCHAR, 250);
     EXPECT_EQ(run->design.CALCFLAG, 1);
@@ -130,7 +131,7 @@ TEST(Report, AsksForTheFeederImpedanceAndOpensTheSaveMenu) {
 
 TEST(Report, LimitMessageOnTheScreenOnlyAndNoTerminationForAWideTau) {
     ScopedTempDir dir;
-    copy_fixture("sixty.lpd");
+    copy_design("sixty.lpd");
     write_file("wide.lpa", " 14  30  .875  .22  240  3  176  400  .5 \r\n");
     auto run = run_designer("NN" + recall_lpd("sixty") + "PP\n" + recall_lpa("wide") + "PP\n");
     const std::string prints = read_file("LPT1.PRN");
@@ -153,7 +154,7 @@ TEST(Report, LimitMessageOnTheScreenOnlyAndNoTerminationForAWideTau) {
 // A report abandoned at its last prompt leaves the print file as it was.
 TEST(Report, AbandonedReportLeavesThePrintFile) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
+    copy_design("example.lpd");
     write_file("LPT1.PRN", "an earlier page\r\n\f\r\n");
     auto run = run_designer("NN" + recall_lpd("example") + "PP{F10}\nM\n");
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
@@ -163,14 +164,14 @@ TEST(Report, AbandonedReportLeavesThePrintFile) {
 TEST(Report, ViewerAndMainMenuKeys) {
     {
         ScopedTempDir dir;
-        copy_fixture("example.lpd");
+        copy_design("example.lpd");
         auto run = run_designer("NN" + recall_lpd("example") + "Pm");
         EXPECT_TRUE(shows_main_menu(run->last_screen()));
     }
     {
         // The viewer is looked for beside the program, then here.
         ScopedTempDir dir;
-        copy_fixture("example.lpd");
+        copy_design("example.lpd");
         write_file("tesquin2", "#!/bin/sh\n");
         std::filesystem::permissions("tesquin2", std::filesystem::perms::owner_all);
         auto run = run_designer("NN" + recall_lpd("example") + "Pn");
@@ -183,8 +184,8 @@ TEST(Report, ViewerAndMainMenuKeys) {
 // later reports, also of other designs.
 TEST(Report, FeedlineLinesAfterTheUtility) {
     ScopedTempDir dir;
-    copy_fixture("example.lpd");
-    copy_fixture("four.lpd");
+    copy_design("example.lpd");
+    copy_design("four.lpd");
     auto run = run_designer("NN" + recall_lpd("example") + "PP\n" + "C\n\nYYY\n.5\n\n" + "PP\n" +
                             recall_lpd("four") + "PP\n");
     const std::string spacing =

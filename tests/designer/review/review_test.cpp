@@ -2,17 +2,18 @@
 // estimate's messages and the edit entry.
 #include <gtest/gtest.h>
 
-#include "tests/designer/entry/dialogue_helpers.hpp"
+#include "tests/designer/designer_harness.hpp"
+#include "tests/support/golden.hpp"
 
 using designer::Design;
 using designer::Place;
-using dialogue::run_from;
-using dialogue::shows_main_menu;
-using dialogue::typical_design;
 using testing_support::expect_golden;
 using testing_support::run_designer;
+using testing_support::run_from;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
+using testing_support::shows_main_menu;
+using testing_support::typical_design;
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(ReviewScreen, OtherKeysDoNothing) {
 
 TEST(ReviewScreen, LongBoomShowsTheOverflowForm) {
     ScopedTempDir dir;
-    Design g = dialogue::typical_record();
+    Design g = testing_support::typical_record();
     g.BL = 1000;
     auto run = run_from(Place::ReviewEntry, g, "");
     EXPECT_EQ(screen_lines(run->last_screen()).at(3).substr(39),
@@ -108,7 +109,7 @@ TEST(ReviewScreen, SigmaLimits) {
     };
     for (const Case& c : cases) {
         ScopedTempDir dir;
-        Design g = dialogue::typical_record();
+        Design g = testing_support::typical_record();
         g.SIGMA = c.SIGMA;
         g.GAIN = 99;
         auto run = run_from(Place::ReviewEntry, g, "");
@@ -129,7 +130,7 @@ TEST(ReviewScreen, SigmaLimits) {
 // Y edits below the screen: the same questions, the name kept.
 TEST(ReviewScreen, EditRunsTheEntryBelowTheScreen) {
     ScopedTempDir dir;
-    Design g = dialogue::typical_record();
+    Design g = testing_support::typical_record();
     g.DESNAME = "YAGI";
     g.CALCFLAG = 1;
     auto run = run_from(Place::ReviewEntry, g, "y20\n");
@@ -152,7 +153,7 @@ TEST(ReviewScreen, EditRunsTheEntryBelowTheScreen) {
 
 TEST(ReviewScreen, NoGoesToTheMainMenu) {
     ScopedTempDir dir;
-    auto run = run_from(Place::ReviewEntry, dialogue::typical_record(), "n");
+    auto run = run_from(Place::ReviewEntry, testing_support::typical_record(), "n");
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
 }
 
@@ -160,10 +161,10 @@ TEST(ReviewScreen, NoGoesToTheMainMenu) {
 // error: the main menu, never an infinity.
 TEST(ReviewScreen, RecalledDiameterTooLargeForMillimetres) {
     ScopedTempDir dir;
-    Design g = dialogue::typical_record();
+    Design g = testing_support::typical_record();
     g.METRIC = "Y";
     g.DIAR = 3.0e38f;
     auto run = run_from(Place::ReviewEntry, g, "");
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
-    EXPECT_TRUE(dialogue::no_bad_numbers(*run));
+    EXPECT_TRUE(testing_support::no_bad_numbers(*run));
 }

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/support/designer_run.hpp"
+#include "tests/support/golden.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace {
 

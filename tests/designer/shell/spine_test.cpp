@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/designer/designer_harness.hpp"
+#include "tests/support/golden.hpp"
 
 using testing_support::expect_golden;
 using testing_support::run_designer;

@@ -1,0 +1,39 @@
+// A temporary working directory for a test, and whole files read and
+// written as bytes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Makes a fresh directory, changes into it, and back (and removes it) at
+// the end of the scope.
+class ScopedTempDir {
+public:
+    ScopedTempDir();
+    ~ScopedTempDir();
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The lines of a file with CR LF line ends.
+std::vector<std::string> crlf_lines(const std::string& bytes);
+
+// A file of tests/fixtures (say "designer/example.lpd"), copied into the
+// current directory under its own name or the one given.
+void copy_fixture(const std::string& fixture, const std::string& as = "");
+
+// Every name in the current directory, hidden ones included.
+std::vector<std::string> directory_names();
+
+}  // namespace testing_support
