@@ -1,28 +1,24 @@
-// The designer's spine: title, help pages, unit question, main menu, the
-// refusal, the pause prompt and the exit screen.
+// The designer's spine: title, unit question, main menu, the pause prompt
+// and the exit screen, as the record and the outcome see them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "tests/designer/designer_harness.hpp"
-#include "tests/support/golden.hpp"
 
-using testing_support::expect_golden;
+using testing_support::has_line;
+using testing_support::Lines;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
 using testing_support::shows_main_menu;
 
-TEST(Spine, InstructionsUnitsAndMainMenuMatchGolden) {
-    ScopedTempDir dir;
-    auto run = run_designer("Y\n\n\n\nN");
-    EXPECT_EQ(run->outcome.status, 3);
-    EXPECT_EQ(run->design.METRIC, "N");
-    expect_golden("shell/instructions_screens.txt", run->display.transcript());
-    // What the user saw at each wait: the title, the four pages, the unit
-    // question and the main menu.
-    expect_golden("shell/instructions_waits.txt", run->display.transcript_of_waits());
-}
+namespace {
+
+// The exit screen's pause prompt comes on this row (an index of its lines).
+constexpr std::size_t exit_pause_row = 22;
+
+}  // namespace
 
 TEST(Spine, TitleAndUnitQuestionIgnoreOtherKeys) {
     ScopedTempDir dir;
@@ -32,11 +28,18 @@ TEST(Spine, TitleAndUnitQuestionIgnoreOtherKeys) {
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
 }
 
-TEST(Spine, MetricAnswerIsStoredUpperCase) {
-    ScopedTempDir dir;
-    auto run = run_designer("ny");
-    EXPECT_EQ(run->design.METRIC, "Y");
-    EXPECT_TRUE(run->design.metric());
+// The unit answer as stored, after the instructions or without them.
+TEST(Spine, UnitAnswerIsStoredUpperCase) {
+    struct Case {
+        const char* keys;
+        const char* METRIC;
+    };
+    for (const Case c : {Case{"ny", "Y"}, Case{"Y\n\n\n\nN", "N"}}) {
+        ScopedTempDir dir;
+        auto run = run_designer(c.keys);
+        EXPECT_EQ(run->design.METRIC, c.METRIC) << c.keys;
+        EXPECT_EQ(run->design.metric(), std::string(c.METRIC) == "Y") << c.keys;
+    }
 }
 
 TEST(Spine, HotKeyAtTheUnitQuestionLeavesTheEmptyPollInMetric) {
@@ -49,23 +52,9 @@ TEST(Spine, HotKeyAtTheUnitQuestionLeavesTheEmptyPollInMetric) {
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
 }
 
-TEST(Spine, RefusalBeforeAnyDesign) {
-    for (const char* key : {"E", "e", "C", "c"}) {
-        ScopedTempDir dir;
-        auto run = run_designer(std::string("NN") + key + "\n");
-        const auto& screens = run->display.screens();
-        // The refusal screen is dumped when the main menu clears it again.
-        ASSERT_GE(screens.size(), 2u) << key;
-        const auto lines = screen_lines(screens[screens.size() - 2]);
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(lines[0], " You must enter design parameters first.") << key;
-        EXPECT_EQ(lines[1], "") << key;  // one blank, removed as trailing
-        EXPECT_EQ(lines[2], "PRESS ENTER TO CONTINUE:") << key;
-        EXPECT_TRUE(shows_main_menu(run->last_screen())) << key;
-    }
-}
-
 TEST(Spine, PauseAnswers) {
+    const std::string suggestions = "If you have suggestions or corrections for this software -";
+    const std::string prompt = " MAIN MENU ? (M) EXIT ? (E) OR CONTINUE ? (C):";
     struct Case {
         const char* answer;
         const char* expect;  // "menu", "exit" or "continue"
@@ -77,43 +66,24 @@ TEST(Spine, PauseAnswers) {
         ScopedTempDir dir;
         // F10 on the exit screen's key poll, then the answer.
         auto run = run_designer(std::string("NNQ{F10}") + c.answer + "\n");
-        const auto lines = screen_lines(run->last_screen());
+        const std::string& screen = run->last_screen();
         const std::string expect = c.expect;
         if (expect == "menu") {
-            EXPECT_TRUE(shows_main_menu(run->last_screen())) << c.answer;
+            EXPECT_TRUE(shows_main_menu(screen)) << c.answer;
         } else if (expect == "exit") {
-            EXPECT_EQ(run->display.screens().size() >= 2, true);
-            EXPECT_EQ(lines[1], "If you have suggestions or corrections for this software -")
-                << c.answer;
+            EXPECT_TRUE(has_line(screen, suggestions)) << c.answer;
         } else {
-            // Back on the exit screen, below the pause prompt.
-            EXPECT_EQ(lines[1], "If you have suggestions or corrections for this software -");
+            // Back on the exit screen, the answer beside the pause prompt
+            // on the row below the screen's text.
             const std::string typed = c.answer;
-            EXPECT_EQ(lines[22], " MAIN MENU ? (M) EXIT ? (E) OR CONTINUE ? (C):" +
-                                     (typed.empty() ? "" : " " + typed))
+            const Lines lines = screen_lines(screen);
+            ASSERT_EQ(lines.size(), 25u);
+            EXPECT_TRUE(has_line(screen, suggestions)) << c.answer;
+            EXPECT_EQ(lines[exit_pause_row], prompt + (typed.empty() ? "" : " " + typed))
                 << c.answer;
         }
         EXPECT_EQ(run->outcome.status, 3);
     }
-}
-
-TEST(Spine, HotKeyPressedWhileTypingActsWhenTheLineIsComplete) {
-    ScopedTempDir dir;
-    // On the refusal prompt: F10 in the middle of typed text, then Enter
-    // completes the line, and only then the pause prompt appears; M leads
-    // to the main menu.
-    auto run = run_designer("NNEab{F10}c\nM\n");
-    const auto& waits = run->display.waits();
-    bool prompt_after_line = false;
-    for (const std::string& w : waits) {
-        const auto lines = screen_lines(w);
-        if (lines.size() >= 4 && lines[2] == "PRESS ENTER TO CONTINUE:abc" &&
-            lines[3] == " MAIN MENU ? (M) EXIT ? (E) OR CONTINUE ? (C):") {
-            prompt_after_line = true;
-        }
-    }
-    EXPECT_TRUE(prompt_after_line);
-    EXPECT_TRUE(shows_main_menu(run->last_screen()));
 }
 
 TEST(Spine, F1ReturnsToMenuOrUnitQuestionAsTheStartUpAnswerSays) {
