@@ -1,15 +1,17 @@
-// Menu D: the band and diameter questions with their refusals, the three
-// design-basis routes and their summaries.
+// Menu D: the band and diameter questions with their refusals, and the
+// three design-basis routes with what they leave in the record.  Their
+// summaries are cases of tests/cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "tests/designer/designer_harness.hpp"
-#include "tests/support/golden.hpp"
 
-using testing_support::expect_golden;
-using testing_support::lines_from;
+using testing_support::first_line_is;
+using testing_support::last_lines;
+using testing_support::Lines;
+using testing_support::lines_from_prefix;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
 using testing_support::shows_main_menu;
@@ -17,16 +19,9 @@ using testing_support::typical_design;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // The screen's lines from the first lowest-frequency prompt on.
 Lines from_first_prompt(const std::string& screen) {
-    Lines lines = testing_support::screen_lines(screen);
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i].rfind("Enter Lowest Frequency (MHz):", 0) != 0) ++i;
-    Lines out(lines.begin() + static_cast<long>(i), lines.end());
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
+    return lines_from_prefix(screen, "Enter Lowest Frequency (MHz):");
 }
 
 struct Case {
@@ -117,11 +112,11 @@ TEST(BandAndDiameters, NewDesignIsNamedAndUncalculated) {
     EXPECT_EQ(run->design.CALCFLAG, 0);
     EXPECT_EQ(run->design.F1, 14);
     // The screen was cleared for the entry: the prompt is on the first row.
-    EXPECT_EQ(testing_support::screen_lines(run->last_screen())[0],
-              "Enter Lowest Frequency (MHz):14");
+    EXPECT_TRUE(first_line_is(run->last_screen(), "Enter Lowest Frequency (MHz):14"));
 }
 
-TEST(TauSigmaRoute, TypicalRoadMatchesGolden) {
+// The screens of this road are the case designer_typical_design.
+TEST(TauSigmaRoute, TypicalRoadFillsTheRecord) {
     ScopedTempDir dir;
     auto run = run_designer("NN" + typical_design);
     const designer::Design& g = run->design;
@@ -134,18 +129,6 @@ TEST(TauSigmaRoute, TypicalRoadMatchesGolden) {
     EXPECT_FLOAT_EQ(g.SIGOPT, 0.1677f);
     EXPECT_EQ(g.NM1, 10);
     EXPECT_FLOAT_EQ(g.D[10], g.D[1] * std::pow(0.9f, 9.0f));
-    EXPECT_TRUE(shows_main_menu(run->last_screen()));
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 2u);
-    expect_golden("entry/typical_summary.txt", screens[screens.size() - 2]);
-}
-
-TEST(TauSigmaRoute, MetricSummary) {
-    ScopedTempDir dir;
-    auto run = run_designer("NYD14\n30\n12.7\n25.4\n19.05\nY\n0.9\n0.17\n\n");
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 2u);
-    expect_golden("entry/typical_summary_metric.txt", screens[screens.size() - 2]);
 }
 
 TEST(TauSigmaRoute, TauAndSigmaReasks) {
@@ -187,11 +170,10 @@ TEST(TauSigmaRoute, TauAndSigmaReasks) {
 TEST(TauSigmaRoute, TooManyElementsGoesBackToTau) {
     ScopedTempDir dir;
     auto run = run_designer("NND2\n80\n0.5\n1\n0.75\nY\n0.98\n0.1\n");
-    const Lines lines = from_first_prompt(run->last_screen());
-    const Lines tail(lines.end() - 3, lines.end());
-    EXPECT_EQ(tail, (Lines{"Enter 'SIGMA' ( .03 - .20 ) :0.1",
-                           "Number of elements exceeds 60.  Please choose a lower TAU.",
-                           "Enter 'TAU' ( .76 - .98 ) :"}));
+    EXPECT_EQ(last_lines(run->last_screen(), 3),
+              (Lines{"Enter 'SIGMA' ( .03 - .20 ) :0.1",
+                     "Number of elements exceeds 60.  Please choose a lower TAU.",
+                     "Enter 'TAU' ( .76 - .98 ) :"}));
     EXPECT_EQ(run->design.N, 197);
     EXPECT_EQ(run->design.PARMFLAG, 0);
 }
@@ -212,15 +194,13 @@ TEST(TauSigmaRoute, ImpracticalBoomInBothUnits) {
     }
 }
 
-TEST(ElementsAndBoomRoute, SummaryMatchesGolden) {
+// The screens of this road are the case designer_elements_and_boom.
+TEST(ElementsAndBoomRoute, CountAndBoomGiveTau) {
     ScopedTempDir dir;
     auto run = run_designer("NND14\n30\n0.5\n1\n0.75\nN\nN\n11\n950\n\n");
     EXPECT_EQ(run->design.PARMFLAG, 1);
     EXPECT_EQ(run->design.N, 11);
     EXPECT_NEAR(run->design.TAU, std::pow(14.0 / 39, 0.1), 1e-6);
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 2u);
-    expect_golden("entry/elements_and_boom_summary.txt", screens[screens.size() - 2]);
 }
 
 // The count is read as a whole number, halves to even, and the range is
@@ -292,18 +272,15 @@ TEST(ElementsAndBoomRoute, BoomInFeetAndMetres) {
     }
 }
 
+// The warning on the summary is the case designer_low_tau.
 TEST(ElementsAndBoomRoute, LowTauWarnsAndCompletes) {
     ScopedTempDir dir;
     auto run = run_designer("NND3\n30\n0.5\n1\n0.75\nN\nN\n4\n400\n\n");
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 2u);
-    const Lines lines = lines_from(screens[screens.size() - 2], "TAU = 0.43");
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1], " TAU is outside of useable range  -  please select more elements.");
     EXPECT_EQ(run->design.PARMFLAG, 1);
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
 }
 
+// The summary of this road is the case designer_known_design.
 TEST(KnownDesignRoute, SearchAdjustsTheHighestFrequency) {
     ScopedTempDir dir;
     auto run = run_designer("NND14\n30\n0.5\n1\n0.75\nN\ny\n10\n400\n45\n\n");
@@ -314,9 +291,6 @@ TEST(KnownDesignRoute, SearchAdjustsTheHighestFrequency) {
     EXPECT_NEAR(g.FH, 11, 0.5);
     EXPECT_EQ(g.F1, 14);
     EXPECT_EQ(g.PARMFLAG, 1);
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 2u);
-    expect_golden("entry/known_design_summary.txt", screens[screens.size() - 2]);
 }
 
 TEST(KnownDesignRoute, MetricSpacingIsConverted) {
@@ -342,12 +316,9 @@ TEST(KnownDesignRoute, UnreachableSpacingGoesToTheMainMenu) {
         auto run = run_designer(std::string("NND14\n30\n0.5\n1\n0.75\nN\nY\n10\n") + r.boom + "\n" +
                                 d1 + "\nE");
         EXPECT_EQ(run->design.PARMFLAG, 0) << d1;
-        const auto& screens = run->display.screens();
-        ASSERT_GE(screens.size(), 3u);
         // The main menu came straight after the typed spacing, then E refused.
-        EXPECT_TRUE(shows_main_menu(screens[screens.size() - 2])) << d1;
-        EXPECT_EQ(testing_support::screen_lines(run->last_screen())[0],
-                  " You must enter design parameters first.")
+        EXPECT_TRUE(shows_main_menu(run->screen_before_last())) << d1;
+        EXPECT_TRUE(first_line_is(run->last_screen(), " You must enter design parameters first."))
             << d1;
     }
     // After an earlier design the flag stays as it was, too.
