@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/number_forms.hpp"
 #include "tests/designer/designer_harness.hpp"
-#include "tests/support/golden.hpp"
 
 using designer::Design;
 using designer::Place;
-using testing_support::expect_golden;
+using testing_support::has_line;
+using testing_support::last_lines;
+using testing_support::Lines;
 using testing_support::lines_from;
 using testing_support::run_designer;
 using testing_support::run_from;
@@ -22,34 +24,6 @@ using testing_support::typical_design;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool has_line(const std::string& screen, const std::string& line) {
-    const Lines lines = screen_lines(screen);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// The last lines of a screen, trailing empty rows dropped.
-Lines tail_of(const std::string& screen, std::size_t count) {
-    Lines lines = screen_lines(screen);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.size() < count) return lines;
-    return Lines(lines.end() - static_cast<long>(count), lines.end());
-}
-
-// True when `after` is `before` with one more character typed on one line.
-bool typed_one_more(const std::string& before, const std::string& after) {
-    const Lines a = screen_lines(before);
-    const Lines b = screen_lines(after);
-    if (a.size() != b.size()) return false;
-    int changed = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        if (++changed > 1 || b[i].size() != a[i].size() + 1 || b[i].rfind(a[i], 0) != 0) {
-            return false;
-        }
-    }
-    return changed == 1;
-}
 
 // The N = 3 design of the worked example, with L/D of its front element 27.
 Design three_elements() {
@@ -65,9 +39,8 @@ Design three_elements() {
 
 }  // namespace
 
-// The typical road: every spacing and element, the feeder impedance, the
-// balun line and the feedline utility.
-TEST(Calculation, TypicalRoadMatchesGolden) {
+// The screens of the typical road are the case designer_typical_calculation.
+TEST(Calculation, TypicalRoadFillsTheRecord) {
     ScopedTempDir dir;
     auto run = run_designer("NN" + typical_design + "C\n\n200\nYN\n0.5\n\n");
     const Design& g = run->design;
@@ -75,20 +48,6 @@ TEST(Calculation, TypicalRoadMatchesGolden) {
     EXPECT_EQ(g.ZCHAR, 200);
     EXPECT_NEAR(g.FSP, 1.371f, 0.0005f);
     EXPECT_TRUE(shows_main_menu(run->last_screen()));
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 4u);
-    // The table and the feeder stage scroll: what the user saw at each wait
-    // from the table on, a typed line only once it was complete.
-    const auto& waits = run->display.waits();
-    std::string seen;
-    bool started = false;
-    for (std::size_t i = 0; i < waits.size(); ++i) {
-        started = started || has_line(waits[i], " Calculation of Design:");
-        if (started && (i + 1 == waits.size() || !typed_one_more(waits[i], waits[i + 1]))) {
-            seen += waits[i] + "\f\n";
-        }
-    }
-    expect_golden("calc/typical_calculation_waits.txt", seen);
 }
 
 TEST(Calculation, ThreeElementTableInBothUnits) {
@@ -135,9 +94,10 @@ TEST(Calculation, FrontElementCheck) {
         g.DIAF = c.DIAF;
         auto run = run_from(Place::Calculate, g, "\n");
         if (c.passes) {
-            EXPECT_EQ(tail_of(run->last_screen(), 1)[0], " PRESS ENTER TO CONTINUE:") << c.DIAF;
+            EXPECT_EQ(last_lines(run->last_screen(), 1), Lines{" PRESS ENTER TO CONTINUE:"})
+                << c.DIAF;
         } else {
-            EXPECT_EQ(tail_of(run->last_screen(), 3),
+            EXPECT_EQ(last_lines(run->last_screen(), 3),
                       (Lines{"Front Element Diameter is too large, please re-enter.", "",
                              "Press 'ENTER' to return to Main Menu:"}));
             auto back = run_from(Place::Calculate, g, "\n\n");
@@ -157,13 +117,13 @@ TEST(Calculation, SixtyElementsPauseOnce) {
     auto run = run_from(Place::Calculate, g, "\n\n");
     int pauses = 0;
     for (const std::string& w : run->display.waits()) {
-        const Lines t = tail_of(w, 1);
-        if (!t.empty() && t[0] == " PRESS ENTER TO CONTINUE:") ++pauses;
+        if (last_lines(w, 1) == Lines{" PRESS ENTER TO CONTINUE:"}) ++pauses;
     }
     EXPECT_EQ(pauses, 2);  // the table's pause, then the feeder stage's
     const Lines lines = lines_from(run->last_screen(), " L(59) =  30.982 inches");
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1], " L(60) =  30.363 inches");
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2),
+              (Lines{" L(59) =  30.982 inches", " L(60) =  30.363 inches"}));
 }
 
 // Every refusal of the feeder impedance and the message it gives.
@@ -189,12 +149,12 @@ TEST(FeederImpedance, Refusals) {
         g.FH = c.FH;
         auto run = run_from(Place::Calculate, g, std::string("\n\n") + c.typed + "\n");
         if (c.message.empty()) {
-            EXPECT_EQ(tail_of(run->last_screen(), 1)[0],
-                      " Do you wish to calculate geometry of the feedline (Y/N)")
+            EXPECT_EQ(last_lines(run->last_screen(), 1),
+                      Lines{" Do you wish to calculate geometry of the feedline (Y/N)"})
                 << c.typed;
             EXPECT_EQ(run->design.CALCFLAG, 1);
         } else {
-            EXPECT_EQ(tail_of(run->last_screen(), 3),
+            EXPECT_EQ(last_lines(run->last_screen(), 3),
                       (Lines{prompt + " " + c.typed, c.message, prompt}))
                 << c.F1 << " " << c.FH << " " << c.typed;
             EXPECT_EQ(run->design.CALCFLAG, 0);
@@ -228,7 +188,7 @@ TEST(FeederImpedance, RecalledValue) {
         Design g = three_elements();
         g.ZCHAR = c.ZCHAR;
         auto run = run_from(Place::Calculate, g, std::string("\n\n") + c.keys);
-        EXPECT_EQ(tail_of(run->last_screen(), c.tail.size()), c.tail) << c.ZCHAR << c.keys;
+        EXPECT_EQ(last_lines(run->last_screen(), c.tail.size()), c.tail) << c.ZCHAR << c.keys;
     }
 }
 
@@ -283,20 +243,19 @@ TEST(FeederImpedance, ResistanceBalunAndWarning) {
         ASSERT_GE(lines.size(), c.figures.size()) << c.zchar;
         EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(c.figures.size())),
                   c.figures);
-        Lines rest(lines.begin() + static_cast<long>(c.figures.size()) + 1, lines.end());
-        if (c.warned) {
-            ASSERT_GE(rest.size(), warning.size());
-            EXPECT_EQ(Lines(rest.begin(), rest.begin() + 5), warning);
-        } else {
-            EXPECT_EQ(rest[0], " Do you wish to calculate geometry of the feedline (Y/N)");
-        }
+        // After an empty line, the warning or else the feedline question.
+        const Lines next =
+            c.warned ? warning : Lines{" Do you wish to calculate geometry of the feedline (Y/N)"};
+        const Lines rest(lines.begin() + static_cast<long>(c.figures.size()) + 1, lines.end());
+        ASSERT_GE(rest.size(), next.size());
+        EXPECT_EQ(Lines(rest.begin(), rest.begin() + static_cast<long>(next.size())), next);
     }
 }
 
 TEST(FeederImpedance, NoFeedlineEndsWithThePause) {
     ScopedTempDir dir;
     auto run = run_from(Place::Calculate, three_elements(), "\n\n200\nxn");
-    EXPECT_EQ(tail_of(run->last_screen(), 3),
+    EXPECT_EQ(last_lines(run->last_screen(), 3),
               (Lines{" Do you wish to calculate geometry of the feedline (Y/N)", "",
                      " PRESS ENTER TO CONTINUE:"}));
     auto done = run_from(Place::Calculate, three_elements(), "\n\n200\nn\n");
@@ -356,40 +315,37 @@ TEST(Feedline, Cases) {
         g.METRIC = c.metric;
         g.ZCHAR = c.ZCHAR;
         auto run = run_from(Place::Calculate, g, std::string("\n\nYY") + c.keys);
-        const std::string screen = run->last_screen();
-        const Lines lines = screen_lines(screen);
-        ASSERT_GE(lines.size(), 25u);
-        EXPECT_EQ(lines[9], "                           Feedline Geometry Utility") << c.keys;
-        EXPECT_EQ(lines[11], "     Feedline characteristic impedance = " +
-                                 std::string(c.ZCHAR == 200   ? " 200 "
-                                             : c.ZCHAR == 400 ? " 400 "
-                                                              : " 500 ") +
-                                 " ohms");
-        const std::string size_prompt =
-            std::string(c.metric) == "Y"
-                ? "     Enter the feedline tubing O.D. or side length in mm: "
-                : "     Enter the feedline tubing O.D. or side length in inches: ? ";
-        EXPECT_EQ(lines[13].substr(0, size_prompt.size()), size_prompt) << c.keys;
-        for (const std::string& l : lines) {
-            EXPECT_EQ(l.find("square tubing?"), std::string::npos) << "the question is blanked";
-        }
-        // 41 blanks from column 5 cover the question and two typed letters;
-        // the rest of a longer answer stays, beside the formula line that
-        // later lands on the same row.
         const std::string keys = c.keys;
         const std::string answer = keys.substr(0, keys.find('\n'));
+        const std::string size = keys.substr(answer.size() + 1, keys.size() - answer.size() - 2);
+        const bool square = run->design.FSQ == "Y";
+        // 41 blanks from column 5 cover the question and two typed letters;
+        // the rest of a longer answer stays, beside the formula line that
+        // later lands on the same row.  Above the text, the sketch.
         std::string formula_row = "     Zo=120 cosh(-1) (D/d)";
         if (answer.size() > 2) {
             formula_row.resize(45, ' ');
             formula_row += answer.substr(2);
         }
-        EXPECT_EQ(Lines(lines.begin() + 15, lines.begin() + 17), c.results) << c.keys;
-        const bool square = run->design.FSQ == "Y";
-        Lines after(lines.begin() + 17, lines.begin() + (square ? 23 : 22));
-        Lines expect = {"", "     Feeder Impedance determined by the formula:", formula_row, ""};
-        if (square) expect.push_back("     Square tubing effective O.D. = 1.18 * O.D.");
-        expect.push_back("");
-        EXPECT_EQ(after, expect) << c.keys;
+        Lines expect(9, "");
+        const auto add = [&expect](const Lines& lines) {
+            expect.insert(expect.end(), lines.begin(), lines.end());
+        };
+        add({"                           Feedline Geometry Utility", "",
+             "     Feedline characteristic impedance =  " + console::free_form(c.ZCHAR).substr(1) +
+                 "  ohms",
+             "",
+             (std::string(c.metric) == "Y"
+                  ? "     Enter the feedline tubing O.D. or side length in mm: "
+                  : "     Enter the feedline tubing O.D. or side length in inches: ? ") +
+                 size,
+             ""});
+        add(c.results);
+        add({"", "     Feeder Impedance determined by the formula:", formula_row, ""});
+        if (square) add({"     Square tubing effective O.D. = 1.18 * O.D."});
+        add({"", "     PRESS ENTER TO RETURN TO MAIN MENU"});
+        expect.resize(25, "");
+        EXPECT_EQ(screen_lines(run->last_screen()), expect) << c.keys;
         EXPECT_FLOAT_EQ(run->design.FOD, c.FOD) << c.keys;
         // The sketch: the two conductor ends and an element half.
         const console::Canvas& canvas = run->console.canvas();

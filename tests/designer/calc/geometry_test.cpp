@@ -10,13 +10,14 @@
 #include "designer/calc/element_geometry.hpp"
 #include "designer/calc/gain_estimate.hpp"
 #include "designer/calc/impedances.hpp"
+#include "tests/support/errors.hpp"
 #include "tests/support/memory_display.hpp"
 #include "tests/support/screens.hpp"
-#include "tests/support/work_dir.hpp"
 
 using designer::Design;
 using designer::GainEstimate;
 using designer::SigmaLimit;
+using testing_support::raises;
 
 namespace {
 
@@ -171,10 +172,9 @@ TEST(GainEstimate, SetsTheRecordAndWritesItsMessageLine) {
         designer::estimate_gain_and_fb(console, g);
         EXPECT_NE(g.GAIN, 99) << c.sigma;
         EXPECT_NE(g.FB, 99) << c.sigma;
-        const auto lines = testing_support::screen_lines(console.canvas().text());
         std::string line(c.line);
         while (!line.empty() && line.back() == ' ') line.pop_back();  // as the screen keeps it
-        EXPECT_EQ(lines.at(0), line) << c.sigma;
+        EXPECT_TRUE(testing_support::first_line_is(console.canvas().text(), line)) << c.sigma;
         EXPECT_EQ(console.cursor_row(), *c.line ? 2 : 1) << c.sigma;
     }
 }
@@ -243,12 +243,8 @@ TEST(ElementGeometry, SixtyElementsFitAndMoreIsARunTimeError) {
     EXPECT_GT(g.L[60], 0);
 
     g.N = 62;  // a recalled design the arrays cannot hold
-    try {
-        designer::compute_element_geometry(g);
-        FAIL() << "no run-time error";
-    } catch (const console::RuntimeError& e) {
-        EXPECT_EQ(e.code(), console::ErrorCode::SubscriptOutOfRange);
-    }
+    EXPECT_TRUE(raises(console::ErrorCode::SubscriptOutOfRange,
+                       [&] { designer::compute_element_geometry(g); }));
 }
 
 TEST(Impedances, WorkedCases) {
@@ -328,13 +324,10 @@ TEST(Impedances, FaultsAreRunTimeErrors) {
         g.DIAF = 1;
         g.ZCHAR = 200;
         c.spoil(g);
-        try {
+        EXPECT_TRUE(raises(c.code, [&] {
             designer::compute_dipole_impedances(g);
             designer::compute_input_resistance(g);
-            ADD_FAILURE() << c.what << ": no run-time error";
-        } catch (const console::RuntimeError& e) {
-            EXPECT_EQ(e.code(), c.code) << c.what;
-        }
+        })) << c.what;
     }
 }
 
