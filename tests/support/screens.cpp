@@ -77,6 +77,13 @@ std::string line_starting(const std::string& screen, const std::string& start) {
     return {};
 }
 
+std::string line_with(const std::string& screen, const std::string& part) {
+    for (const std::string& l : screen_lines(screen)) {
+        if (l.find(part) != std::string::npos) return l;
+    }
+    return {};
+}
+
 Lines lines_from(const std::string& screen, const std::string& first) {
     return from_first(screen, [&](const std::string& l) { return l == first; });
 }

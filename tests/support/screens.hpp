@@ -21,8 +21,10 @@ bool first_line_is(const std::string& screen, const std::string& line);
 std::string first_screen_with(const std::vector<std::string>& screens, const std::string& line);
 std::string first_screen_starting(const std::vector<std::string>& screens, const std::string& line);
 
-// The first line that begins with `start`, or "".
+// The first line that begins with `start`, or that holds `part`; "" when
+// none does.
 std::string line_starting(const std::string& screen, const std::string& start);
+std::string line_with(const std::string& screen, const std::string& part);
 
 // The lines from the first one equal to `first` on, or from the first one
 // beginning with it; trailing empty lines dropped, none when no line is.

@@ -1,13 +1,14 @@
-// Menu E: the review screen in both unit systems, its unit switches, the
-// estimate's messages and the edit entry.
+// Menu E: the review screen's unit switches, the estimate's messages and
+// the edit entry.  The screens in both unit systems are cases.
 #include <gtest/gtest.h>
 
 #include "tests/designer/designer_harness.hpp"
-#include "tests/support/golden.hpp"
 
 using designer::Design;
 using designer::Place;
-using testing_support::expect_golden;
+using testing_support::line_with;
+using testing_support::Lines;
+using testing_support::lines_from_prefix;
 using testing_support::run_designer;
 using testing_support::run_from;
 using testing_support::ScopedTempDir;
@@ -17,7 +18,21 @@ using testing_support::typical_design;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+// The review screen: a left and a right column, and the question below
+// them on this row (an index of its lines).
+constexpr std::size_t right_column_start = 39;
+constexpr long question_row = 11;
+const std::string question = " Edit the Design Parameters? (Y/N)    Metric/American? (M/A)";
+
+std::string right_column(const std::string& line) {
+    return line.size() > right_column_start ? line.substr(right_column_start) : "";
+}
+
+// A row of the screen: the left text in its column, the right one beside it.
+std::string beside(std::string left, const std::string& right) {
+    left.resize(right_column_start, ' ');
+    return left + right;
+}
 
 // Every stored value the review screen shows, to see that none changes.
 void expect_same_design(const Design& a, const Design& b) {
@@ -38,47 +53,33 @@ void expect_same_design(const Design& a, const Design& b) {
 
 }  // namespace
 
-// The typical design in inches, then in metres, then in inches again.
-TEST(ReviewScreen, BothUnitSystemsMatchGolden) {
-    ScopedTempDir dir;
-    auto entered = run_designer("NN" + typical_design);
-    auto run = run_designer("NN" + typical_design + "EMAN");
-    expect_same_design(entered->design, run->design);
-    EXPECT_EQ(run->design.METRIC, "n");
-    EXPECT_TRUE(shows_main_menu(run->last_screen()));
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 4u);
-    const std::string american = screens[screens.size() - 4];
-    const std::string metric = screens[screens.size() - 3];
-    EXPECT_EQ(screens[screens.size() - 2], american);
-    expect_golden("review/typical_american.txt", american);
-    expect_golden("review/typical_metric.txt", metric);
-    EXPECT_FLOAT_EQ(run->design.BLFT, run->design.BL / 12);
+// The unit switches change what the screen shows, never the design; the
+// screens are the cases designer_review_both_units and
+// designer_review_metric_in_inches.
+TEST(ReviewScreen, UnitSwitchesKeepTheDesign) {
+    const std::string american = "NN" + typical_design;
+    const std::string metric = "NYD14\n30\n12.7\n25.4\n19.05\nY\n0.9\n0.17\n\n";
+    struct Case {
+        std::string entry;
+        const char* switches;
+        const char* METRIC;
+    };
+    for (const Case& c : {Case{american, "EMAN", "n"}, Case{metric, "EaxmN", "Y"}}) {
+        ScopedTempDir dir;
+        auto entered = run_designer(c.entry);
+        auto run = run_designer(c.entry + c.switches);
+        expect_same_design(entered->design, run->design);
+        EXPECT_EQ(run->design.METRIC, c.METRIC) << c.switches;
+        EXPECT_TRUE(shows_main_menu(run->last_screen())) << c.switches;
+        EXPECT_FLOAT_EQ(run->design.BLFT, run->design.BL / 12) << c.switches;
+    }
 }
 
-// Entered in metres, reviewed in inches and back in metres.
-TEST(ReviewScreen, MetricDesignInInches) {
-    ScopedTempDir dir;
-    const std::string design = "D14\n30\n12.7\n25.4\n19.05\nY\n0.9\n0.17\n\n";
-    auto entered = run_designer("NY" + design);
-    auto run = run_designer("NY" + design + "EaxmN");
-    expect_same_design(entered->design, run->design);
-    EXPECT_EQ(run->design.METRIC, "Y");
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 4u);
-    EXPECT_EQ(screens[screens.size() - 4], screens[screens.size() - 2]);
-    const Lines inches = screen_lines(screens[screens.size() - 3]);
-    EXPECT_EQ(inches[5].substr(38), " LP Ave. Element dia. = 0.750 inches");
-    EXPECT_EQ(screen_lines(screens[screens.size() - 2])[5].substr(38),
-              " LP Ave. Element dia. =  19.0 mm");
-}
-
-TEST(ReviewScreen, OtherKeysDoNothing) {
+// The screen stays as it is (the case designer_review_other_keys); the
+// last key is kept.
+TEST(ReviewScreen, OtherKeysAreKept) {
     ScopedTempDir dir;
     auto run = run_designer("NN" + typical_design + "E\nx7q");
-    EXPECT_EQ(screen_lines(run->last_screen()).at(11),
-              " Edit the Design Parameters? (Y/N)    Metric/American? (M/A)");
-    EXPECT_EQ(screen_lines(run->last_screen()).at(12), "");
     EXPECT_EQ(run->design.EDITKEY, "q");
 }
 
@@ -87,7 +88,7 @@ TEST(ReviewScreen, LongBoomShowsTheOverflowForm) {
     Design g = testing_support::typical_record();
     g.BL = 1000;
     auto run = run_from(Place::ReviewEntry, g, "");
-    EXPECT_EQ(screen_lines(run->last_screen()).at(3).substr(39),
+    EXPECT_EQ(right_column(line_with(run->last_screen(), "Boomlength = ")),
               "Boomlength = %1000.0 in. (83.33 ft.)");
 }
 
@@ -96,16 +97,17 @@ TEST(ReviewScreen, LongBoomShowsTheOverflowForm) {
 TEST(ReviewScreen, SigmaLimits) {
     struct Case {
         float SIGMA;
+        const char* sigma;
         const char* message;
         const char* gain;
         const char* fb;
     };
     const Case cases[] = {
-        {0.02f, " SIGMA IS BELOW LIMIT, GAIN AND F/B SET", " Approx. Gain =  0  dBi (-2.15  dBd)",
-         " Front / Back = -3  to  3  dB"},
+        {0.02f, "0.02", " SIGMA IS BELOW LIMIT, GAIN AND F/B SET",
+         " Approx. Gain =  0  dBi (-2.15  dBd)", " Front / Back = -3  to  3  dB"},
         // Above the table: the widest band's gain, not one left over.
-        {0.25f, " SIGMA IS ABOVE LIMIT                  ", " Approx. Gain =  8  dBi ( 5.85  dBd)",
-         " Front / Back =  17  to  23  dB"},
+        {0.25f, "0.25", " SIGMA IS ABOVE LIMIT                  ",
+         " Approx. Gain =  8  dBi ( 5.85  dBd)", " Front / Back =  17  to  23  dB"},
     };
     for (const Case& c : cases) {
         ScopedTempDir dir;
@@ -113,17 +115,20 @@ TEST(ReviewScreen, SigmaLimits) {
         g.SIGMA = c.SIGMA;
         g.GAIN = 99;
         auto run = run_from(Place::ReviewEntry, g, "");
-        const Lines lines = screen_lines(run->last_screen());
-        EXPECT_EQ(lines.at(6).substr(0, 13),
-                  std::string(" SIGMA = ") + (c.SIGMA < 0.1f ? "0.02" : "0.25"));
-        // The right column, written afterwards, covers the message's end.
-        EXPECT_EQ(lines.at(7).substr(0, 39), std::string(c.message).substr(0, 39));
-        EXPECT_EQ(lines.at(7).substr(39), "Ave.  rear-element dia. = 1.000 inches");
-        EXPECT_EQ(lines.at(8).substr(0, std::string(c.gain).size()), c.gain);
-        EXPECT_EQ(lines.at(9).substr(0, std::string(c.fb).size()), c.fb);
-        EXPECT_EQ(lines.at(9).substr(39), "Longest Element L(1) =  430.15 inches");
-        EXPECT_EQ(lines.at(10), "");
-        EXPECT_EQ(lines.at(11), " Edit the Design Parameters? (Y/N)    Metric/American? (M/A)");
+        EXPECT_EQ(lines_from_prefix(run->last_screen(), " SIGMA = "),
+                  (Lines{
+                      beside(std::string(" SIGMA = ") + c.sigma,
+                             "Ave. front-element dia. = 0.500 inches"),
+                      // The right column, written afterwards, covers the
+                      // message's end.
+                      beside(std::string(c.message).substr(0, 39),
+                             "Ave.  rear-element dia. = 1.000 inches"),
+                      beside(c.gain, "Initial Spacing D(1) = 146.251 inches"),
+                      beside(c.fb, "Longest Element L(1) =  430.15 inches"),
+                      "",
+                      question,
+                  }))
+            << c.sigma;
     }
 }
 
@@ -135,10 +140,11 @@ TEST(ReviewScreen, EditRunsTheEntryBelowTheScreen) {
     g.CALCFLAG = 1;
     auto run = run_from(Place::ReviewEntry, g, "y20\n");
     const Lines lines = screen_lines(run->last_screen());
-    EXPECT_EQ(lines.at(0), " These are the current Design Parameters:");
-    EXPECT_EQ(lines.at(11), " Edit the Design Parameters? (Y/N)    Metric/American? (M/A)");
-    EXPECT_EQ(lines.at(12), "Enter Lowest Frequency (MHz):20");
-    EXPECT_EQ(lines.at(13), "Enter Highest Frequency (MHz):");
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines.front(), " These are the current Design Parameters:");
+    EXPECT_EQ(
+        Lines(lines.begin() + question_row, lines.begin() + question_row + 3),
+        (Lines{question, "Enter Lowest Frequency (MHz):20", "Enter Highest Frequency (MHz):"}));
     EXPECT_EQ(run->design.DESNAME, "YAGI");
     EXPECT_EQ(run->design.CALCFLAG, 0);
     EXPECT_EQ(run->design.F1, 20);
