@@ -1,19 +1,28 @@
-// The layout view: its guard, captions, scale notes and the element lines
-// on the canvas, for one design of each scale.
+// The layout view: its captions, scale notes and the element lines on the
+// canvas, for one design of each scale.  Its guard is the case
+// designer_layout_before_calculation.
 #include <gtest/gtest.h>
 
 #include "console/number_forms.hpp"
 #include "tests/designer/designer_harness.hpp"
 
+using testing_support::Lines;
+using testing_support::lines_from_prefix;
 using testing_support::recall_lpa;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
-using testing_support::screen_lines;
 using testing_support::write_file;
 
 namespace {
 
 constexpr int line_colour = 15;
+
+// A caption row: the text at the left, and from column 60 the right one.
+std::string beside(std::string left, const std::string& right) {
+    if (right.empty()) return left;
+    left.resize(59, ' ');
+    return left + right;
+}
 
 // Whether the canvas holds exactly the horizontal run from x1 to x2 at y,
 // in the line colour, with the pixels just outside it left alone.
@@ -28,22 +37,11 @@ void expect_element(const console::Canvas& canvas, int x1, int x2, int y,
 
 }  // namespace
 
-TEST(Layout, GuardBeforeACalculation) {
-    ScopedTempDir dir;
-    write_file("two.LPA", " 14  30  .9  .1  300  2  300  499  .5 \r\n");
-    auto run = run_designer("NN" + recall_lpa("two") + "PL");
-    const auto lines = screen_lines(run->last_screen());
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], " You must calculate the design before you view it.");
-    EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2], "Press 'ENTER' to return to the Main Menu.?");
-}
-
 TEST(Layout, ScalesCaptionsAndElements) {
     struct Case {
         const char* label;
         float A, B;        // rear element and boom, inches
-        const char* note;  // at row 20, column 60
+        const char* note;  // beside the design's name
         int rear_x1, rear_x2;
         int front_x1, front_x2, front_y;
     };
@@ -69,16 +67,11 @@ TEST(Layout, ScalesCaptionsAndElements) {
         EXPECT_EQ(canvas.pixel(320, (25 + c.front_y) / 2), line_colour) << c.label;
         EXPECT_NE(canvas.pixel(320, c.front_y + 2), line_colour) << c.label;
 
-        const auto lines = screen_lines(run->last_screen());
-        ASSERT_GE(lines.size(), 24u) << c.label;
-        const std::string note = lines[19].size() > 59 ? lines[19].substr(59) : "";
-        EXPECT_EQ(note, c.note) << c.label;
-        EXPECT_EQ(lines[19].substr(0, 6), "   two") << c.label;
-        EXPECT_EQ(lines[20], "   2  elements") << c.label;
-        EXPECT_EQ(lines[21].substr(0, 59), "   TAU= 0.90" + std::string(47, ' ')) << c.label;
-        EXPECT_EQ(lines[21].substr(59), "Press 'ENTER' to") << c.label;
-        EXPECT_EQ(lines[22], "   SIGMA= 0.10" + std::string(45, ' ') + "return to Main Menu")
+        // The captions at the foot, the scale note and the prompt at the right.
+        EXPECT_EQ(lines_from_prefix(run->last_screen(), "   two"),
+                  (Lines{beside("   two", c.note), "   2  elements",
+                         beside("   TAU= 0.90", "Press 'ENTER' to"),
+                         beside("   SIGMA= 0.10", "return to Main Menu"), "   14  -  30  MHz"}))
             << c.label;
-        EXPECT_EQ(lines[23], "   14  -  30  MHz") << c.label;
     }
 }
