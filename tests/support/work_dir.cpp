@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,12 +51,11 @@ void copy_fixture(const std::string& fixture, const std::string& as) {
                   fs::copy_options::overwrite_existing);
 }
 
-std::vector<std::string> directory_names() {
-    std::vector<std::string> names;
+std::set<std::string> directory_names() {
+    std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(".")) {
-        names.push_back(e.path().filename().string());
+        names.insert(e.path().filename().string());
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,6 @@ std::vector<std::string> crlf_lines(const std::string& bytes);
 void copy_fixture(const std::string& fixture, const std::string& as = "");
 
 // Every name in the current directory, hidden ones included.
-std::vector<std::string> directory_names();
+std::set<std::string> directory_names();
 
 }  // namespace testing_support

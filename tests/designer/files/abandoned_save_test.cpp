@@ -9,6 +9,7 @@
 #include "tests/support/nec2c.hpp"
 
 using testing_support::copy_design;
+using testing_support::directory_names;
 using testing_support::nec2c_accepts;
 using testing_support::print_report;
 using testing_support::read_file;
@@ -20,15 +21,6 @@ using testing_support::shows_main_menu;
 using testing_support::write_file;
 
 namespace {
-
-// Every name in the current directory, hidden ones included.
-std::set<std::string> directory() {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(".")) {
-        names.insert(e.path().filename().string());
-    }
-    return names;
-}
 
 const std::string previous = "the previous file\r\n";
 
@@ -57,12 +49,12 @@ TEST(AbandonedSave, PauseAndMainMenuInTheMiddleOfAWriter) {
         copy_design("example.lpd");
         write_file(c.file, previous);
         const std::string start = "NN" + recall_lpd("example") + print_report;
-        auto before = directory();
+        auto before = directory_names();
         before.insert("LPT1.PRN");  // the report's print file
         auto run = run_designer(start + "S" + c.keys);
         EXPECT_TRUE(shows_main_menu(run->last_screen())) << c.label;
         EXPECT_EQ(read_file(c.file), previous) << c.label;
-        EXPECT_EQ(directory(), before) << c.label;
+        EXPECT_EQ(directory_names(), before) << c.label;
 
         ScopedTempDir again;
         copy_design("example.lpd");
@@ -81,11 +73,11 @@ TEST(AbandonedSave, RejectedNames) {
         ScopedTempDir dir;
         copy_design("example.lpd");
         std::filesystem::create_directory("taken.LPD");
-        auto before = directory();
+        auto before = directory_names();
         before.insert("LPT1.PRN");
         auto run = run_designer("NN" + recall_lpd("example") + print_report + "SD" + name + "\n");
         EXPECT_TRUE(shows_main_menu(run->last_screen())) << name;
-        EXPECT_EQ(directory(), before) << name;
+        EXPECT_EQ(directory_names(), before) << name;
         EXPECT_TRUE(std::filesystem::is_directory("taken.LPD"));
     }
 }

@@ -17,31 +17,18 @@
 using testing_support::calculate;
 using testing_support::copy_design;
 using testing_support::DesignerRun;
+using testing_support::directory_names;
+using testing_support::has_line;
 using testing_support::read_file;
 using testing_support::recall_lpd;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
-using testing_support::screen_lines;
 using testing_support::shows_main_menu;
 using testing_support::write_file;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool shows_line(const std::string& screen, const std::string& line) {
-    for (const std::string& l : screen_lines(screen)) {
-        if (l == line) return true;
-    }
-    return false;
-}
-
-// Every name in the current directory, hidden ones included.
-std::set<std::string> directory() {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
-    return names;
-}
 
 // Lowers this process's file-size limit while it lives: a write past it
 // fails with EFBIG, as on a full disk.  Nothing is to be checked while it
@@ -113,7 +100,7 @@ TEST(SaveFaults, FullDiskAndAFileThatFailsHalfWay) {
         for (const rlim_t limit : {rlim_t{0}, rlim_t{size / 2}}) {
             const std::string label = std::string(w.label) + ", limit " + std::to_string(limit);
             write_file(file, previous);
-            const auto before = directory();
+            const auto before = directory_names();
             std::unique_ptr<DesignerRun> run, untrapped;
             {
                 const FileSizeLimit full(limit);
@@ -121,9 +108,9 @@ TEST(SaveFaults, FullDiskAndAFileThatFailsHalfWay) {
                 untrapped = save_untrapped(saved->design, keys);
             }
             EXPECT_TRUE(shows_main_menu(run->last_screen())) << label;
-            EXPECT_TRUE(shows_line(untrapped->last_screen(), "Disk full")) << label;
+            EXPECT_TRUE(has_line(untrapped->last_screen(), "Disk full")) << label;
             EXPECT_EQ(read_file(file), previous) << label;
-            EXPECT_EQ(directory(), before) << label;
+            EXPECT_EQ(directory_names(), before) << label;
         }
     }
 }
@@ -144,14 +131,14 @@ TEST(SaveFaults, NamesThatCannotBeCreated) {
             copy_design("sixty.lpd");
             const std::string taken = std::string("taken") + w.extension;
             fs::create_directory(taken);
-            const auto before = directory();
+            const auto before = directory_names();
             // The dialogue ends at the name: the channel opens straight after it.
             const std::string keys = std::string(w.before) + n.base + "\n";
             auto run = run_designer(start + "S" + keys);
             EXPECT_TRUE(shows_main_menu(run->last_screen())) << label;
             auto untrapped = save_untrapped(run->design, keys);
-            EXPECT_TRUE(shows_line(untrapped->last_screen(), n.message)) << label;
-            EXPECT_EQ(directory(), before) << label;
+            EXPECT_TRUE(has_line(untrapped->last_screen(), n.message)) << label;
+            EXPECT_EQ(directory_names(), before) << label;
             EXPECT_TRUE(fs::is_directory(taken) && fs::is_empty(taken)) << label;
         }
     }

@@ -49,19 +49,19 @@ TEST(NecDeck, ComposedAsTheDialogueWritesIt) {
     struct Case {
         DeckForm form;
         bool swept;
-        const char* golden;
+        const char* written;  // the deck a case expects the dialogue to write
     };
     const Case cases[] = {
-        {DeckForm::Blank, false, "nec_blank.nec"},
-        {DeckForm::Comma, false, "nec_comma.nec"},
-        {DeckForm::Blank, true, "nec_swept.nec"},
+        {DeckForm::Blank, false, "designer_save_nec_blank/written/nec.NEC"},
+        {DeckForm::Comma, false, "designer_save_nec_comma/written/nec.NEC"},
+        {DeckForm::Blank, true, "designer_save_nec_swept/written/nec.NEC"},
     };
     const designer::Design g = example_taper();
     for (const Case& c : cases) {
-        const std::string expected =
-            read_file(std::filesystem::path(KORVA_GOLDEN_DIR) / "files" / c.golden);
+        const std::string expected = read_file(std::filesystem::path(KORVA_CASES_DIR) / c.written);
+        ASSERT_FALSE(expected.empty()) << c.written;
         EXPECT_EQ(designer::deck_text(designer::nec_deck(g, options(c.form, c.swept))), expected)
-            << c.golden;
+            << c.written;
     }
 }
 

@@ -1,5 +1,6 @@
 // The recall menu and the LPA/LPD reader: what lands in the design record,
-// and where each failure leaves it.
+// and where each failure leaves it.  The recall's screens are the cases
+// designer_recall_*.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +17,6 @@ using testing_support::recall_lpa;
 using testing_support::recall_lpd;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
-using testing_support::screen_lines;
 using testing_support::shows_main_menu;
 
 namespace {
@@ -49,29 +49,6 @@ const Twelve example = {14, 30, .875f, .16f, 240, 3, 128, 400, .5f, .375f, .625f
 
 }  // namespace
 
-TEST(Recall, MenuListingAndPrompts) {
-    ScopedTempDir dir;
-    copy_design("example.lpd");
-    copy_design("commas.lpd");
-    auto run = run_designer("NNRxD");
-    const auto& screens = run->display.screens();
-    ASSERT_GE(screens.size(), 2u);
-    const auto menu = screen_lines(screens[screens.size() - 2]);
-    ASSERT_GE(menu.size(), 15u);
-    EXPECT_EQ(menu[1], "                          Korva 2.7 RECALL MENU");
-    EXPECT_EQ(menu[4], "                    Recall Korva (.LPA) file   = L");
-    EXPECT_EQ(menu[8], "                    Return to Main Menu         = M");
-    EXPECT_EQ(menu[11], "           WARNING: If no files exist, then an error will occur.");
-    EXPECT_EQ(menu[14], "           as well as feeder impedance in addition to the other items.");
-    // The listing of the LPD files, then an empty line and the prompt.
-    const auto listing = screen_lines(run->last_screen());
-    ASSERT_GE(listing.size(), 5u);
-    EXPECT_NE(listing[1].find("commas"), std::string::npos);
-    EXPECT_NE(listing[1].find("example"), std::string::npos);
-    EXPECT_EQ(listing[3], "");
-    EXPECT_EQ(listing[4], "Enter filename (no extension) to recall:");
-}
-
 TEST(Recall, FilesFillTheRecord) {
     struct Case {
         const char* fixture;
@@ -97,20 +74,14 @@ TEST(Recall, FilesFillTheRecord) {
     }
 }
 
-TEST(Recall, ScreenOfARecall) {
+// The typed name, in its own case, is the design name; the file is found
+// whatever the case of its name (the case designer_recall_screen).
+TEST(Recall, TypedNameIsTheDesignName) {
     ScopedTempDir dir;
     copy_design("example.lpd");
-    // The typed name, in its own case, is the design name; the file is found
-    // whatever the case of its name.
     auto run = run_designer("NNRDExample\n");
-    const auto lines = screen_lines(run->last_screen());
-    ASSERT_GE(lines.size(), 9u);
-    EXPECT_EQ(lines[4], "Enter filename (no extension) to recall:  Example");
-    EXPECT_EQ(lines[5], "Example.LPD");
-    EXPECT_EQ(lines[6], "Finished recalling parameters.");
-    EXPECT_EQ(lines[7], "");
-    EXPECT_EQ(lines[8], "PRESS 'ENTER' TO EDIT OR REVIEW PARAMETERS");
     EXPECT_EQ(run->design.DESNAME, "Example");
+    expect_twelve(run->design, example, "Example");
 }
 
 TEST(Recall, FailuresLandOnTheMainMenu) {
