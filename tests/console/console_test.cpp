@@ -6,9 +6,11 @@
 
 #include <deque>
 #include <filesystem>
+#include <regex>
 
 #include "console/places.hpp"
 #include "console/runtime_error.hpp"
+#include "tests/support/errors.hpp"
 #include "tests/support/memory_display.hpp"
 #include "tests/support/screens.hpp"
 #include "tests/support/work_dir.hpp"
@@ -19,10 +21,13 @@ using console::ErrorCode;
 using console::ItemKind;
 using console::Mode;
 using console::RuntimeError;
+using testing_support::line_with;
+using testing_support::Lines;
 using testing_support::MemoryDisplay;
+using testing_support::raises;
 using testing_support::read_file;
 using testing_support::ScopedTempDir;
-using testing_support::screen_lines;
+using testing_support::text_lines;
 using testing_support::write_file;
 
 namespace {
@@ -43,16 +48,6 @@ public:
     }
 };
 
-ErrorCode error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.code();
-    }
-    ADD_FAILURE() << "no run-time error";
-    return ErrorCode::Overflow;
-}
-
 }  // namespace
 
 TEST(ConsoleKeys, PollReturnsEmptyAtOnceThenCharactersAndScanCodes) {
@@ -61,10 +56,7 @@ TEST(ConsoleKeys, PollReturnsEmptyAtOnceThenCharactersAndScanCodes) {
     EXPECT_EQ(c.poll_key(), "");
     display.keys = {console::Key{'a', 0}, console::keys::Right, console::keys::Enter};
     EXPECT_EQ(c.poll_key(), "a");
-    const std::string right = c.poll_key();
-    ASSERT_EQ(right.size(), 2u);
-    EXPECT_EQ(right[0], '\0');
-    EXPECT_EQ(right[1], 'M');  // scan code 77
+    EXPECT_EQ(c.poll_key(), std::string("\0M", 2));  // scan code 77
     EXPECT_EQ(c.poll_key(), "\r");
 }
 
@@ -101,12 +93,9 @@ TEST(ConsoleAsk, NumbersTextsAndRedo) {
     EXPECT_EQ(c.ask_number("B", true), 12.5f);
     EXPECT_EQ(c.ask_whole("C"), 7);
     EXPECT_EQ(c.ask_text("D"), "hello");
-    const auto lines = screen_lines(c.canvas().text());
-    const std::vector<std::string> expected = {
-        "A",  "B? 12abc", "Redo from start", "B?  1 2 . 5", "C40000", "Overflow", "Redo from start",
-        "C7", "Dhello"};
-    ASSERT_GE(lines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+    EXPECT_EQ(text_lines(c.canvas().text()),
+              (Lines{"A", "B? 12abc", "Redo from start", "B?  1 2 . 5", "C40000", "Overflow",
+                     "Redo from start", "C7", "Dhello"}));
 }
 
 TEST(ConsoleAsk, PromptLeavesCursorAfterItsLastCharacter) {
@@ -138,8 +127,8 @@ TEST(ConsoleText, WrapAtColumnEightyAndScrollAtTheBottom) {
     EXPECT_EQ(c.canvas().row_text(24), std::string(78, ' ') + "xy");
     EXPECT_EQ(c.canvas().row_text(25), "z");
     EXPECT_EQ(c.canvas().row_text(1), "b");
-    EXPECT_EQ(error_of([&] { c.move_cursor(26, 1); }), ErrorCode::IllegalFunctionCall);
-    EXPECT_EQ(error_of([&] { c.move_cursor(1, 81); }), ErrorCode::IllegalFunctionCall);
+    EXPECT_TRUE(raises(ErrorCode::IllegalFunctionCall, [&] { c.move_cursor(26, 1); }));
+    EXPECT_TRUE(raises(ErrorCode::IllegalFunctionCall, [&] { c.move_cursor(1, 81); }));
 }
 
 TEST(ConsoleText, NumbersAndPictures) {
@@ -185,8 +174,8 @@ TEST(ConsoleGraphics, LinesClipToTheViewportAndWindowsMapUpward) {
     EXPECT_EQ(c.canvas().pixel(100, 149), 13);
     c.draw_line(1, 1, 1, 1, 13);
     EXPECT_EQ(c.canvas().pixel(199, 100), 13);
-    EXPECT_EQ(error_of([&] { c.set_window(2, 0, 2, 1); }), ErrorCode::IllegalFunctionCall);
-    EXPECT_EQ(error_of([&] { c.set_window(0, 3, 1, 3); }), ErrorCode::IllegalFunctionCall);
+    EXPECT_TRUE(raises(ErrorCode::IllegalFunctionCall, [&] { c.set_window(2, 0, 2, 1); }));
+    EXPECT_TRUE(raises(ErrorCode::IllegalFunctionCall, [&] { c.set_window(0, 3, 1, 3); }));
 }
 
 TEST(ConsoleGraphics, CircleIsCorrectedForThePixelShape) {
@@ -231,7 +220,7 @@ TEST(ConsoleFiles, ReadItemsAcrossLineEndsAndQuotedTexts) {
     EXPECT_EQ(items[5].number, 2.0f);  // halves to even
     EXPECT_EQ(items[6].number, 35.0f);
     EXPECT_TRUE(c.end_of_file(1));
-    EXPECT_EQ(error_of([&] { c.read_number(1); }), ErrorCode::InputPastEndOfFile);
+    EXPECT_TRUE(raises(ErrorCode::InputPastEndOfFile, [&] { c.read_number(1); }));
     c.close_channel(1);
 }
 
@@ -247,7 +236,7 @@ TEST(ConsoleFiles, ReadLineAndTheEndOfFile) {
     EXPECT_EQ(c.read_line(1), "");
     EXPECT_EQ(c.read_line(1), "three");
     EXPECT_EQ(c.read_line(1), "four");  // Ctrl-Z ends the file
-    EXPECT_EQ(error_of([&] { c.read_line(1); }), ErrorCode::InputPastEndOfFile);
+    EXPECT_TRUE(raises(ErrorCode::InputPastEndOfFile, [&] { c.read_line(1); }));
 }
 
 TEST(ConsoleFiles, ChannelErrors) {
@@ -273,14 +262,14 @@ TEST(ConsoleFiles, ChannelErrors) {
          ErrorCode::BadFileMode},
         {"delete missing", [&] { c.delete_file("NONE.TXT"); }, ErrorCode::FileNotFound},
     };
-    for (const Case& k : cases) EXPECT_EQ(error_of(k.act), k.expect) << k.what;
+    for (const Case& k : cases) EXPECT_TRUE(raises(k.expect, k.act)) << k.what;
     c.open_channel("A.TXT", Mode::Write, 1);
-    EXPECT_EQ(error_of([&] { c.open_channel("B.TXT", Mode::Write, 1); }),
-              ErrorCode::FileAlreadyOpen);
-    EXPECT_EQ(error_of([&] { c.read_line(1); }), ErrorCode::BadFileMode);
+    EXPECT_TRUE(
+        raises(ErrorCode::FileAlreadyOpen, [&] { c.open_channel("B.TXT", Mode::Write, 1); }));
+    EXPECT_TRUE(raises(ErrorCode::BadFileMode, [&] { c.read_line(1); }));
     c.close_channel(1);
     c.open_channel("A.TXT", Mode::Read, 2);
-    EXPECT_EQ(error_of([&] { c.put_text(Channel{2}, "x"); }), ErrorCode::BadFileMode);
+    EXPECT_TRUE(raises(ErrorCode::BadFileMode, [&] { c.put_text(Channel{2}, "x"); }));
 }
 
 TEST(ConsoleFiles, DiscardedChannelLeavesThePreviousFileIntact) {
@@ -324,15 +313,15 @@ TEST(ConsoleFiles, ListingInEighteenColumnEntries) {
     QueueDisplay display;
     Console c(display);
     c.list_files("*.NEC");
-    const auto lines = screen_lines(c.canvas().text());
-    EXPECT_EQ(lines[0], std::filesystem::current_path().string());
-    EXPECT_EQ(lines[1], "        .NEC      B       .NEC      OLD     .NEC<DIR> YAGI    .NEC");
-    EXPECT_EQ(lines[2], "lpda    .nec");
-    EXPECT_NE(lines[3].find(" Bytes free"), std::string::npos);
-    EXPECT_EQ(lines[3][0], ' ');
+    const std::string free_space = line_with(c.canvas().text(), " Bytes free");
+    EXPECT_TRUE(std::regex_match(free_space, std::regex(" [0-9]+ Bytes free"))) << free_space;
+    EXPECT_EQ(text_lines(c.canvas().text()),
+              (Lines{std::filesystem::current_path().string(),
+                     "        .NEC      B       .NEC      OLD     .NEC<DIR> YAGI    .NEC",
+                     "lpda    .nec", free_space}));
 
     c.clear_screen();
-    EXPECT_EQ(error_of([&] { c.list_files("*.LPD"); }), ErrorCode::FileNotFound);
+    EXPECT_TRUE(raises(ErrorCode::FileNotFound, [&] { c.list_files("*.LPD"); }));
     EXPECT_EQ(c.canvas().row_text(1), std::filesystem::current_path().string());
     EXPECT_EQ(c.canvas().row_text(2), "");
 }
@@ -340,7 +329,7 @@ TEST(ConsoleFiles, ListingInEighteenColumnEntries) {
 TEST(ConsoleFiles, StartingAMissingProgramIsFileNotFound) {
     QueueDisplay display;
     Console c(display);
-    EXPECT_EQ(error_of([&] { c.start_program("no-such-program-here"); }), ErrorCode::FileNotFound);
+    EXPECT_TRUE(raises(ErrorCode::FileNotFound, [&] { c.start_program("no-such-program-here"); }));
 }
 
 TEST(ConsoleFiles, AProgramThatCannotBeStartedGivesItsOwnError) {
@@ -352,8 +341,8 @@ TEST(ConsoleFiles, AProgramThatCannotBeStartedGivesItsOwnError) {
         "not-runnable", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_directory("a-directory");
     // Not even root may run a file without any execute bit.
-    EXPECT_EQ(error_of([&] { c.start_program("not-runnable"); }), ErrorCode::PermissionDenied);
-    EXPECT_EQ(error_of([&] { c.start_program("a-directory"); }), ErrorCode::PathFileAccessError);
+    EXPECT_TRUE(raises(ErrorCode::PermissionDenied, [&] { c.start_program("not-runnable"); }));
+    EXPECT_TRUE(raises(ErrorCode::PathFileAccessError, [&] { c.start_program("a-directory"); }));
 }
 
 // --- The error trap, through the main loop ------------------------------------
@@ -400,9 +389,8 @@ TEST(ConsoleTrap, RunningOutOfMemoryIsARunTimeError) {
         const console::Outcome out = console::run_places(
             c, Spot::First, Spot::Target, [&](Spot) -> Spot { throw std::bad_alloc(); });
         EXPECT_EQ(out.status, 0);
-        const auto lines = screen_lines(display.screens().back());
-        EXPECT_EQ(lines[0], "Out of memory");
-        EXPECT_EQ(lines[1], "Hit any key to return to system");
+        EXPECT_EQ(text_lines(display.screens().back()),
+                  (Lines{"Out of memory", "Hit any key to return to system"}));
     }
     {
         MemoryDisplay display("");
@@ -431,10 +419,8 @@ TEST(ConsoleTrap, FailureBeforeTheTrapShowsItsMessageAndEndsWithStatusZero) {
     });
     EXPECT_EQ(out.status, 0);
     EXPECT_TRUE(display.rest().empty());  // the key was taken by the wait
-    const auto lines = screen_lines(display.screens().back());
-    EXPECT_EQ(lines[0], "working");
-    EXPECT_EQ(lines[1], "File not found");
-    EXPECT_EQ(lines[2], "Hit any key to return to system");
+    EXPECT_EQ(text_lines(display.screens().back()),
+              (Lines{"working", "File not found", "Hit any key to return to system"}));
 }
 
 TEST(ConsoleGraphics, ViewportFillRemovesTheTextOfCellsItCoversWhole) {

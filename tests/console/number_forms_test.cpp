@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "console/runtime_error.hpp"
+#include "tests/support/errors.hpp"
 
 namespace console {
 namespace {
+
+using testing_support::raises;
 
 // Expected texts are written with "␣" for each blank, so that they can be read.
 std::string shown(std::string_view text) {
@@ -26,16 +29,6 @@ std::string shown(std::string_view text) {
         }
     }
     return out;
-}
-
-ErrorCode error_of(void (*action)()) {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        return e.code();
-    }
-    ADD_FAILURE() << "no error raised";
-    return ErrorCode::DeviceFault;
 }
 
 TEST(FreeForm, Values) {
@@ -165,9 +158,9 @@ TEST(PictureForm, MoreCases) {
 }
 
 TEST(PictureForm, Errors) {
-    EXPECT_EQ(error_of([] { picture_form("abc.", 1.0); }), ErrorCode::IllegalFunctionCall);
-    EXPECT_EQ(error_of([] { picture_form("", 1.0); }), ErrorCode::IllegalFunctionCall);
-    EXPECT_EQ(error_of([] { free_form(FLT_MAX * 2.0f); }), ErrorCode::Overflow);
+    EXPECT_TRUE(raises(ErrorCode::IllegalFunctionCall, [] { picture_form("abc.", 1.0); }));
+    EXPECT_TRUE(raises(ErrorCode::IllegalFunctionCall, [] { picture_form("", 1.0); }));
+    EXPECT_TRUE(raises(ErrorCode::Overflow, [] { free_form(FLT_MAX * 2.0f); }));
 }
 
 TEST(TypedNumber, Lines) {
@@ -284,8 +277,8 @@ TEST(NumberItem, Items) {
     for (const Case& c : cases) {
         EXPECT_EQ(parse_number_item(c.item), c.value) << "item \"" << c.item << "\"";
     }
-    EXPECT_EQ(error_of([] { parse_number_item("1e39"); }), ErrorCode::Overflow);
-    EXPECT_EQ(error_of([] { parse_number_item("5.5%"); }), ErrorCode::TypeMismatch);
+    EXPECT_TRUE(raises(ErrorCode::Overflow, [] { parse_number_item("1e39"); }));
+    EXPECT_TRUE(raises(ErrorCode::TypeMismatch, [] { parse_number_item("5.5%"); }));
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ Lines lines_from_prefix(const std::string& screen, const std::string& start) {
     return from_first(screen, [&](const std::string& l) { return l.rfind(start, 0) == 0; });
 }
 
+Lines text_lines(const std::string& screen) { return without_trailing_empty(screen_lines(screen)); }
+
 Lines last_lines(const std::string& screen, std::size_t count) {
     const Lines lines = without_trailing_empty(screen_lines(screen));
     if (lines.size() < count) return lines;

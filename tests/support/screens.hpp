@@ -31,6 +31,9 @@ std::string line_with(const std::string& screen, const std::string& part);
 Lines lines_from(const std::string& screen, const std::string& first);
 Lines lines_from_prefix(const std::string& screen, const std::string& start);
 
+// The lines down to the last one that holds text.
+Lines text_lines(const std::string& screen);
+
 // The last `count` lines, trailing empty lines dropped first.
 Lines last_lines(const std::string& screen, std::size_t count);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "console/runtime_error.hpp"
+#include "tests/support/errors.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
 using console::ErrorCode;
@@ -15,10 +16,12 @@ using console::RuntimeError;
 using testing_support::load_only;
 using testing_support::open_deck;
 using testing_support::place_fixture;
+using testing_support::raises;
 using testing_support::read_file;
 using testing_support::run_viewer;
 using testing_support::ScopedTempDir;
 using testing_support::shows_exit_screen;
+using testing_support::ViewerRun;
 using testing_support::write_file;
 
 namespace fs = std::filesystem;
@@ -43,15 +46,34 @@ void expect_wire(const viewer::Scene& s, int n, const Wire& e, float tolerance =
     EXPECT_NEAR(w.RAD[n], e.rad, tolerance) << "wire " << n;
 }
 
-ErrorCode load_error(const std::string& deck) {
-    write_file("DECK.NEC", deck);
-    try {
-        load_only("DECK.NEC");
-    } catch (const RuntimeError& e) {
-        return e.code();
+// Loads a deck in both forms, which must give the same wires to within
+// `tolerance`: the blank and the comma run, in that order.
+std::pair<std::unique_ptr<ViewerRun>, std::unique_ptr<ViewerRun>> load_both_forms(
+    const std::string& blank_fixture, const std::string& comma_fixture, int wires,
+    float tolerance) {
+    place_fixture(blank_fixture, "BLANK.NEC");
+    place_fixture(comma_fixture, "COMMA.NEC");
+    auto blank = load_only("BLANK.NEC");
+    auto comma = load_only("COMMA.NEC");
+    EXPECT_EQ(blank->show->DELIM, "");
+    EXPECT_EQ(comma->show->DELIM, "comma");
+    EXPECT_EQ(blank->show->NWIRES, wires);
+    EXPECT_EQ(comma->show->NWIRES, wires);
+    const viewer::WireTables& b = blank->show->wires;
+    for (int n = 1; n <= wires; ++n) {
+        expect_wire(
+            *comma->show, n,
+            {b.TAG[n], b.SEGS[n], b.X1[n], b.Y1[n], b.Z1[n], b.X2[n], b.Y2[n], b.Z2[n], b.RAD[n]},
+            tolerance);
     }
-    ADD_FAILURE() << "no error for deck:\n" << deck;
-    return ErrorCode::DeviceIoError;
+    EXPECT_NEAR(blank->show->VSIZE, comma->show->VSIZE, 0.001f);
+    return {std::move(blank), std::move(comma)};
+}
+
+// Writes the deck and loads it, which must fail with `code`.
+testing::AssertionResult load_fails(const std::string& deck, ErrorCode code) {
+    write_file("DECK.NEC", deck);
+    return raises(code, [] { load_only("DECK.NEC"); });
 }
 
 std::string gw_cards(int count) {
@@ -73,23 +95,13 @@ bool left_temporary_files() {
 
 TEST(Deck, BlankAndCommaFormsOfOneDesignLoadTheSameWires) {
     ScopedTempDir dir;
-    place_fixture("blank.NEC", "BLANK.NEC");
-    place_fixture("comma.NEC", "COMMA.NEC");
-    const auto blank = load_only("BLANK.NEC");
-    const auto comma = load_only("COMMA.NEC");
-    EXPECT_EQ(blank->show->DELIM, "");
-    EXPECT_EQ(comma->show->DELIM, "comma");
-    ASSERT_EQ(blank->show->NWIRES, 4);
-    ASSERT_EQ(comma->show->NWIRES, 4);
+    // The blank form has four decimals.
+    const auto [blank, comma] = load_both_forms("blank.NEC", "comma.NEC", 4, 0.00005f);
     const Wire expected[] = {{1, 11, 0, 0, -2.5f, 0, 0, 2.5f, 0.00635f},
                              {2, 11, 0.85f, 0, -2.25f, 0.85f, 0, 2.25f, 0.00635f},
                              {3, 9, 1.615f, 0, -2.025f, 1.615f, 0, 2.025f, 0.00635f},
                              {14, 9, 2.3035f, 0, -1.8225f, 2.3035f, 0, 1.8225f, 0.00635f}};
-    for (int n = 1; n <= 4; ++n) {
-        expect_wire(*comma->show, n, expected[n - 1]);
-        // The blank form has four decimals.
-        expect_wire(*blank->show, n, expected[n - 1], 0.00005f);
-    }
+    for (int n = 1; n <= 4; ++n) expect_wire(*comma->show, n, expected[n - 1]);
     // The first end farthest out is that of wire 4.
     EXPECT_FLOAT_EQ(comma->show->MAXSQ, 2.3035f * 2.3035f + 1.8225f * 1.8225f);
 }
@@ -98,27 +110,13 @@ TEST(Deck, BlankAndCommaFormsOfOneDesignLoadTheSameWires) {
 // below 100; the comma form has three decimals.
 TEST(Deck, DesignersBlankAndCommaDecksLoadTheSameWires) {
     ScopedTempDir dir;
-    place_fixture("lpda_blank.NEC", "LPDAB.NEC");
-    place_fixture("lpda_comma.NEC", "LPDAC.NEC");
-    const auto blank = load_only("LPDAB.NEC");
-    const auto comma = load_only("LPDAC.NEC");
-    EXPECT_EQ(blank->show->DELIM, "");
-    EXPECT_EQ(comma->show->DELIM, "comma");
-    ASSERT_EQ(blank->show->NWIRES, 11);
-    ASSERT_EQ(comma->show->NWIRES, 11);
-    const viewer::WireTables& b = blank->show->wires;
-    const viewer::WireTables& c = comma->show->wires;
+    const auto [blank, comma] = load_both_forms("lpda_blank.NEC", "lpda_comma.NEC", 11, 0.0006f);
     for (int n = 1; n <= 11; ++n) {
-        EXPECT_EQ(b.TAG[n], n);
-        expect_wire(
-            *comma->show, n,
-            {b.TAG[n], b.SEGS[n], b.X1[n], b.Y1[n], b.Z1[n], b.X2[n], b.Y2[n], b.Z2[n], b.RAD[n]},
-            0.0006f);
-        EXPECT_EQ(c.SEGS[n], 15);
+        EXPECT_EQ(blank->show->wires.TAG[n], n);
+        EXPECT_EQ(comma->show->wires.SEGS[n], 15);
     }
     // The GS card's scale to metres is not applied.
-    EXPECT_FLOAT_EQ(b.X1[11], 952.561f);
-    EXPECT_NEAR(blank->show->VSIZE, comma->show->VSIZE, 0.001f);
+    EXPECT_FLOAT_EQ(blank->show->wires.X1[11], 952.561f);
 }
 
 TEST(Deck, DeckOfAnotherProgramWithLowerCaseNameLoads) {
@@ -225,7 +223,7 @@ TEST(Deck, ErrorsOfALoad) {
     };
     for (const Case& c : cases) {
         ScopedTempDir dir;
-        EXPECT_EQ(load_error(c.deck), c.error) << c.name;
+        EXPECT_TRUE(load_fails(c.deck, c.error)) << c.name;
         // Under the trap, silently to the exit screen.
         auto run = run_viewer(open_deck("DECK"));
         EXPECT_TRUE(shows_exit_screen(run->last_screen())) << c.name;
@@ -280,12 +278,8 @@ TEST(Deck, LinkPlantedAsScratchFileIsRefusedAndItsTargetKept) {
         place_fixture(deck, "ANT.NEC");
         write_file("precious.txt", "keep me\r\n");
         ASSERT_EQ(::symlink("precious.txt", viewer::scratch_name), 0);
-        try {
-            load_only("ANT.NEC");
-            ADD_FAILURE() << deck << ": the link was followed or replaced";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.code(), ErrorCode::PathFileAccessError) << deck;
-        }
+        // Were the link followed or replaced, the load would succeed.
+        EXPECT_TRUE(raises(ErrorCode::PathFileAccessError, [] { load_only("ANT.NEC"); })) << deck;
         EXPECT_EQ(read_file("precious.txt"), "keep me\r\n") << deck;
         EXPECT_TRUE(fs::is_symlink(viewer::scratch_name)) << deck;
         EXPECT_FALSE(left_temporary_files()) << deck;

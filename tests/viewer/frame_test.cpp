@@ -1,39 +1,19 @@
-// The viewer's frame: start screen, file selection and the exit screen.
+// The viewer's frame: the exit screen's keys and the deck the file selection
+// loads.  The start, listing and exit screens are cases viewer_*.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
-#include "tests/support/golden.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
-using testing_support::expect_golden;
 using testing_support::open_deck;
 using testing_support::place_fixture;
 using testing_support::run_viewer;
 using testing_support::ScopedTempDir;
-using testing_support::screen_lines;
 using testing_support::shows_exit_screen;
 using testing_support::write_file;
 
 namespace fs = std::filesystem;
-
-TEST(Frame, StartScreenAndExitScreenMatchGolden) {
-    ScopedTempDir dir;
-    // No deck in the directory: the listing fails and the exit screen follows.
-    auto run = run_viewer("\n");
-    const auto& waits = run->display.waits();
-    ASSERT_EQ(waits.size(), 2u);
-    expect_golden("viewer/start_screen.txt", waits[0]);
-    expect_golden("viewer/exit_screen.txt", waits[1]);
-    // The listing shows the current directory before it fails.
-    const auto lines = screen_lines(testing_support::first_screen_starting(
-        run->display.screens(), fs::current_path().string()));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], fs::current_path().string());
-    EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(run->outcome.status, 3);
-}
 
 TEST(Frame, ExitScreenKeys) {
     struct Case {
@@ -67,32 +47,25 @@ TEST(Frame, LStartsTheDesignerOrComesBackWhenItCannot) {
     EXPECT_EQ(run->display.waits().size(), 3u);
 }
 
-TEST(Frame, FileSelectionListsTheDecksAndAppendsTheExtension) {
-    ScopedTempDir dir;
-    place_fixture("blank.NEC", "ARRAY.NEC");
-    write_file("NOTES.TXT", "not a deck\r\n");
-    auto run = run_viewer(open_deck("array"));
-    EXPECT_EQ(run->show->NECNAME, "array.NEC");
-    EXPECT_EQ(run->show->NWIRES, 4);
-    const auto lines = screen_lines(testing_support::first_screen_starting(
-        run->display.screens(), fs::current_path().string()));
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], fs::current_path().string());
-    EXPECT_EQ(lines[1], "ARRAY   .NEC");
-    EXPECT_EQ(lines[2].substr(lines[2].size() - 11), " Bytes free");
-    EXPECT_EQ(lines[3], "Enter the NEC filename (no extension) to recall: array");
-}
-
-TEST(Frame, MissingDecksLandOnTheExitScreenEachTime) {
-    ScopedTempDir dir;
-    place_fixture("blank.NEC", "ARRAY.NEC");
-    // With its extension typed the name gets a second one; then a missing
-    // name; then the deck itself.
-    auto run = run_viewer(open_deck("ARRAY.NEC") + "n" + "MISSING\n" + "N" + "ARRAY\n");
-    int exit_screens = 0;
-    for (const std::string& w : run->display.waits()) exit_screens += shows_exit_screen(w);
-    EXPECT_EQ(exit_screens, 2);
-    EXPECT_EQ(run->show->NECNAME, "ARRAY.NEC");
-    EXPECT_EQ(run->show->NWIRES, 4);
-    EXPECT_FALSE(shows_exit_screen(run->last_screen()));
+// The screens of these runs are the cases viewer_file_selection and
+// viewer_missing_decks.
+TEST(Frame, TheDeckTypedIsLoaded) {
+    struct Case {
+        const char* label;
+        std::string keys;
+        const char* NECNAME;
+    };
+    const Case cases[] = {
+        {"extension appended", open_deck("array"), "array.NEC"},
+        {"after missing decks", open_deck("ARRAY.NEC") + "n" + "MISSING\n" + "N" + "ARRAY\n",
+         "ARRAY.NEC"},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        place_fixture("blank.NEC", "ARRAY.NEC");
+        auto run = run_viewer(c.keys);
+        EXPECT_EQ(run->show->NECNAME, c.NECNAME) << c.label;
+        EXPECT_EQ(run->show->NWIRES, 4) << c.label;
+        EXPECT_FALSE(shows_exit_screen(run->last_screen())) << c.label;
+    }
 }

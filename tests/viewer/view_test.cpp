@@ -8,13 +8,18 @@
 #include "console/checked_math.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
+using testing_support::angles_row;
+using testing_support::axis_length_row;
 using testing_support::load_only;
 using testing_support::open_deck;
+using testing_support::panel;
 using testing_support::place_fixture;
 using testing_support::run_viewer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
 using testing_support::shows_exit_screen;
+using testing_support::table_heading_row;
+using testing_support::wire_row;
 using testing_support::write_file;
 
 namespace {
@@ -103,9 +108,9 @@ TEST(View, DeckOfWiresFromTheOriginIsDrawn) {
     ASSERT_FALSE(shows_exit_screen(run->last_wait()));
     EXPECT_FLOAT_EQ(run->show->VSIZE, 3.3f);
     const auto lines = screen_lines(run->last_wait());
-    EXPECT_EQ(lines[39],
+    EXPECT_EQ(lines.at(table_heading_row),
               "CARD TAG SEGS    X1       Y1       Z1       X2       Y2       Z2      RAD");
-    EXPECT_EQ(lines[40],
+    EXPECT_EQ(lines.at(wire_row),
               "   1   1   9   0.0000   0.0000   0.0000   0.0000   0.0000  -2.0000   0.0100");
     // Seen from the start direction z points straight up; the origin is at
     // pixel (196, 150) and both halves run off the drawing area.
@@ -133,11 +138,11 @@ TEST(View, ScaleKeysChangeTheSizeAndShowTheAxisLength) {
     auto one = run_viewer(open_deck("X") + "-");
     EXPECT_NEAR(one->show->VSIZE, 11 * std::pow(2.0, 0.25), 1e-4);
     EXPECT_EQ(one->show->VORG, -one->show->VSIZE / 2);
-    EXPECT_EQ(screen_lines(one->last_wait())[3].substr(67), "    3.270");
+    EXPECT_EQ(panel(one->last_wait(), axis_length_row), "    3.270");
 
     auto back = run_viewer(open_deck("X") + "++++++++--------");
     EXPECT_NEAR(back->show->VSIZE, 11, 1e-5);
-    EXPECT_EQ(screen_lines(back->last_wait())[3].substr(67), "    2.750");
+    EXPECT_EQ(panel(back->last_wait(), axis_length_row), "    2.750");
 }
 
 TEST(View, ShiftKeysMoveTheWindowByATenthOfTheSize) {
@@ -181,7 +186,7 @@ TEST(View, ArrowKeysTurnTheViewAndShowTheAngles) {
         auto run = run_viewer(open_deck("X") + c.keys);
         EXPECT_EQ(run->show->PHI, c.phi) << c.keys;
         EXPECT_EQ(run->show->THETA, c.theta) << c.keys;
-        EXPECT_EQ(screen_lines(run->last_wait())[13].substr(67), c.shown) << c.keys;
+        EXPECT_EQ(panel(run->last_wait(), angles_row), c.shown) << c.keys;
     }
     // Thirty-six turns come round to the start.
     ScopedTempDir dir;

@@ -27,15 +27,21 @@ struct ViewerRun {
     const std::string& last_wait() const { return display.waits().back(); }
 };
 
-// Rows of the wire screen: the panel's axis length and angles (from
-// panel_column on), the wire number prompt, and the wire table's heading
-// and the highlighted wire's row.
-inline constexpr int axis_length_row = 3;
-inline constexpr int angles_row = 13;
-inline constexpr std::size_t panel_column = 67;
-inline constexpr int wire_prompt_row = 34;
-inline constexpr int table_heading_row = 39;
-inline constexpr int wire_row = 40;
+// Rows of the wire screen (indices of its lines): the panel's axis length
+// and angles, the wire number prompt, and the wire table's heading and the
+// highlighted wire's row.
+inline constexpr std::size_t axis_length_row = 3;
+inline constexpr std::size_t angles_row = 13;
+inline constexpr std::size_t wire_prompt_row = 34;
+inline constexpr std::size_t table_heading_row = 39;
+inline constexpr std::size_t wire_row = 40;
+
+// What the panel at the right of the wire screen shows on a row.
+inline std::string panel(const std::string& screen, std::size_t row) {
+    constexpr std::size_t panel_column = 67;
+    const std::string line = screen_lines(screen).at(row);
+    return line.size() > panel_column ? line.substr(panel_column) : "";
+}
 
 // Runs the whole viewer, from its start-up, until it ends or the script runs
 // out (exit status 3).

@@ -1,13 +1,13 @@
-// The wire screen: its panel and table, the highlighted wire, the colour
-// keys and the key loop.
+// The wire screen: the highlighted wire, the colour keys, the key loop and
+// the panel's numbers.  The screen as it first shows and its wide values
+// are cases viewer_*.
 #include <gtest/gtest.h>
 
-#include "tests/support/golden.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
-using testing_support::expect_golden;
+using testing_support::angles_row;
 using testing_support::open_deck;
-using testing_support::place_fixture;
+using testing_support::panel;
 using testing_support::run_viewer;
 using testing_support::ScopedTempDir;
 using testing_support::screen_lines;
@@ -24,8 +24,8 @@ const char* const three_wires =
     "GE\r\n";
 
 // The wire row of the last screen the user saw.
-std::string wire_row(const testing_support::ViewerRun& run) {
-    return screen_lines(run.last_wait()).at(40);
+std::string highlighted_row(const testing_support::ViewerRun& run) {
+    return screen_lines(run.last_wait()).at(testing_support::wire_row);
 }
 
 std::unique_ptr<testing_support::ViewerRun> run_three(const std::string& keys) {
@@ -34,16 +34,6 @@ std::unique_ptr<testing_support::ViewerRun> run_three(const std::string& keys) {
 }
 
 }  // namespace
-
-TEST(WireScreen, FirstDisplayMatchesGolden) {
-    ScopedTempDir dir;
-    place_fixture("blank.NEC", "BLANK.NEC");
-    auto run = run_viewer(open_deck("BLANK"));
-    expect_golden("viewer/wire_screen.txt", run->last_wait());
-    const auto lines = screen_lines(run->last_wait());
-    EXPECT_EQ(lines[40].size(), 75u);
-    EXPECT_EQ(lines[3], "");  // no axis length before the first "+" or "-"
-}
 
 TEST(WireScreen, PageKeysWrapAroundTheWires) {
     struct Case {
@@ -58,9 +48,9 @@ TEST(WireScreen, PageKeysWrapAroundTheWires) {
         ScopedTempDir dir;
         auto run = run_three(c.keys);
         EXPECT_EQ(run->show->HIWIRE, c.hiwire) << c.keys;
-        EXPECT_EQ(wire_row(*run).substr(0, 12), "   " + std::to_string(c.hiwire) + "   " +
-                                                    std::to_string(c.hiwire) + "   " +
-                                                    std::to_string(3 + 2 * c.hiwire))
+        EXPECT_EQ(highlighted_row(*run).substr(0, 12), "   " + std::to_string(c.hiwire) + "   " +
+                                                           std::to_string(c.hiwire) + "   " +
+                                                           std::to_string(3 + 2 * c.hiwire))
             << c.keys;
     }
 }
@@ -75,7 +65,7 @@ TEST(WireScreen, WireNumberIsKeptWithinTheWires) {
         ScopedTempDir dir;
         auto run = run_three(std::string("N") + c.typed + "\n");
         EXPECT_EQ(run->show->HIWIRE, c.hiwire) << c.typed;
-        EXPECT_EQ(wire_row(*run).substr(0, 4), "   " + std::to_string(c.hiwire)) << c.typed;
+        EXPECT_EQ(highlighted_row(*run).substr(0, 4), "   " + std::to_string(c.hiwire)) << c.typed;
     }
     ScopedTempDir dir;
     auto run = run_three("nabc\n2\n");
@@ -84,9 +74,10 @@ TEST(WireScreen, WireNumberIsKeptWithinTheWires) {
     bool redo_shown = false;
     for (const std::string& w : waits) {
         const auto lines = screen_lines(w);
-        if (lines.size() > 36 && lines[34].rfind("  Enter wire number? abc", 0) == 0 &&
-            lines[35].rfind("Redo from start", 0) == 0 &&
-            lines[36].rfind("Enter wire number? ", 0) == 0) {
+        const std::size_t at = testing_support::wire_prompt_row;
+        if (lines.size() > at + 2 && lines[at].rfind("  Enter wire number? abc", 0) == 0 &&
+            lines[at + 1].rfind("Redo from start", 0) == 0 &&
+            lines[at + 2].rfind("Enter wire number? ", 0) == 0) {
             redo_shown = true;
         }
     }
@@ -128,29 +119,6 @@ TEST(WireScreen, EscLeavesForTheExitScreenAndOtherKeysOnlyRedraw) {
     EXPECT_EQ(s.WIRECOL, 14);
 }
 
-TEST(WireScreen, WideValuesAreMarkedAndLengthenTheRow) {
-    ScopedTempDir dir;
-    write_file("WIDE.NEC",
-               "CE\r\nGW 1 5 1234.5 -100 0 1 0 1 0.01\r\n"
-               "GW 2 5 -123456789 1234.5 1 0 0 -1 0.01\r\nGW 3 5 1 2 3 4 5 6 0.01\r\nGE\r\n");
-    auto run = run_viewer(open_deck("WIDE") + "{PGUP}{PGUP}");
-    const auto& waits = run->display.waits();
-    ASSERT_GE(waits.size(), 3u);
-    const auto first = screen_lines(waits[waits.size() - 3]);
-    EXPECT_EQ(first[40].substr(0, 34), "   1   1   5 %1234.5000 %-100.0000");
-    EXPECT_EQ(first[40].size(), 79u);
-    // Past the edge of the screen the row goes on in the next one.
-    const auto second = screen_lines(waits[waits.size() - 2]);
-    EXPECT_EQ(second[40],
-              "   2   2   5 %-12.3457E+07 %1234.5000   1.0000   0.0000   0.0000  -1.0000   0.01");
-    EXPECT_EQ(second[41], "00");
-    // A shorter row leaves nothing of the longer one before it.
-    const auto third = screen_lines(waits.back());
-    EXPECT_EQ(third[40],
-              "   3   3   5   1.0000   2.0000   3.0000   4.0000   5.0000   6.0000   0.0100");
-    EXPECT_EQ(third[41], "");
-}
-
 TEST(WireScreen, PanelNumbersLeaveNothingOfWiderOnes) {
     ScopedTempDir dir;
     std::string keys;
@@ -158,7 +126,7 @@ TEST(WireScreen, PanelNumbersLeaveNothingOfWiderOnes) {
     keys += "{UP}";
     auto run = run_three(keys);
     EXPECT_EQ(run->show->THETA, -90);
-    EXPECT_EQ(screen_lines(run->display.waits()[run->display.waits().size() - 2])[13].substr(67),
-              " 320 %-100");
-    EXPECT_EQ(screen_lines(run->last_wait())[13].substr(67), " 320 -90");
+    const auto& waits = run->display.waits();
+    EXPECT_EQ(panel(waits.at(waits.size() - 2), angles_row), " 320 %-100");
+    EXPECT_EQ(panel(run->last_wait(), angles_row), " 320 -90");
 }
