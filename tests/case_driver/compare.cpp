@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tests/support/screens.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace cases {
 
@@ -32,13 +33,7 @@ std::string quoted(const std::string& line) {
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
+    return testing_support::split_at_ends(text, "\n");
 }
 
 // The first line of two lists that differs, named `what` and its number.
@@ -65,14 +60,7 @@ std::string first_row(const std::string& screen) {
 }  // namespace
 
 std::vector<std::string> split_screens(const std::string& text) {
-    std::vector<std::string> screens;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\f\n", start)) != std::string::npos; start = end + 2) {
-        std::string screen = text.substr(start, end - start);
-        screens.push_back(screen);
-    }
-    if (start < text.size()) screens.push_back(text.substr(start));
-    return screens;
+    return testing_support::split_at_ends(text, "\f\n");
 }
 
 Difference screens_difference(const std::string& expected, const std::string& actual) {

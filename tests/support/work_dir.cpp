@@ -34,14 +34,15 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::vector<std::string> crlf_lines(const std::string& bytes) {
-    std::vector<std::string> lines;
+std::vector<std::string> split_at_ends(const std::string& text, const std::string& end) {
+    std::vector<std::string> pieces;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(bytes.substr(start, end - start));
+    for (std::size_t at; (at = text.find(end, start)) != std::string::npos;
+         start = at + end.size()) {
+        pieces.push_back(text.substr(start, at - start));
     }
-    if (start < bytes.size()) lines.push_back(bytes.substr(start));
-    return lines;
+    if (start < text.size()) pieces.push_back(text.substr(start));
+    return pieces;
 }
 
 void copy_fixture(const std::string& fixture, const std::string& as) {

@@ -27,8 +27,13 @@ private:
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
+// The pieces of a text each ended by `end`, and a last one without it.
+std::vector<std::string> split_at_ends(const std::string& text, const std::string& end);
+
 // The lines of a file with CR LF line ends.
-std::vector<std::string> crlf_lines(const std::string& bytes);
+inline std::vector<std::string> crlf_lines(const std::string& bytes) {
+    return split_at_ends(bytes, "\r\n");
+}
 
 // A file of tests/fixtures (say "designer/example.lpd"), copied into the
 // current directory under its own name or the one given.

@@ -33,6 +33,16 @@ const char* const cross_deck =
     "GW 3 5 0 0 -1 0 -40 -1 0.01\r\n"
     "GE\r\n";
 
+struct Pixel {
+    const char* what;
+    int x, y;
+    int colour;
+};
+
+void expect_pixels(const console::Canvas& canvas, std::initializer_list<Pixel> pixels) {
+    for (const Pixel& p : pixels) EXPECT_EQ(canvas.pixel(p.x, p.y), p.colour) << p.what;
+}
+
 }  // namespace
 
 TEST(View, ProjectionOfTheAxes) {
@@ -114,22 +124,13 @@ TEST(View, DeckOfWiresFromTheOriginIsDrawn) {
               "   1   1   9   0.0000   0.0000   0.0000   0.0000   0.0000  -2.0000   0.0100");
     // Seen from the start direction z points straight up; the origin is at
     // pixel (196, 150) and both halves run off the drawing area.
-    const console::Canvas& canvas = run->console.canvas();
-    struct Case {
-        const char* what;
-        int x, y;
-        int colour;
-    };
-    const Case cases[] = {
-        {"upper half", 196, 40, 14},
-        {"upper half at the edge", 196, 10, 14},
-        {"lower half, highlighted", 196, 250, 12},
-        {"lower half at the edge", 196, 290, 12},
-        {"beside the wires", 200, 40, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(canvas.pixel(c.x, c.y), c.colour) << c.what;
-    }
+    expect_pixels(run->console.canvas(), {
+                                             {"upper half", 196, 40, 14},
+                                             {"upper half at the edge", 196, 10, 14},
+                                             {"lower half, highlighted", 196, 250, 12},
+                                             {"lower half at the edge", 196, 290, 12},
+                                             {"beside the wires", 200, 40, 0},
+                                         });
 }
 
 TEST(View, ScaleKeysChangeTheSizeAndShowTheAxisLength) {
@@ -205,32 +206,24 @@ TEST(View, AxesAndWiresLandOnTheirPixels) {
     ASSERT_EQ(run->show->PHI, 0);
     ASSERT_EQ(run->show->THETA, 90);
     const console::Canvas& canvas = run->console.canvas();
-    struct Case {
-        const char* what;
-        int x, y;
-        int colour;
-    };
-    const Case cases[] = {
-        {"origin", 196, 150, 14},  // wire 2 starts there, over the axes
-        {"z axis", 196, 120, 7},   // up to v = 2.75, pixel row 80
-        {"z axis end", 196, 81, 7},
-        {"above z axis", 196, 78, 0},
-        {"y axis", 240, 150, 2},  // right to h = 2.75, pixel column 289
-        {"y axis end", 288, 150, 2},
-        {"past y axis", 291, 150, 0},
-        {"wire 1", 150, 99, 12},  // highlighted, at v = 2
-        {"wire 1 over z axis", 196, 99, 12},
-        {"wire 1 end", 297, 99, 12},
-        {"past wire 1", 300, 99, 0},
-        {"wire 2", 196, 200, 14},  // down to v = -4, pixel row 252
-        {"below wire 2", 196, 256, 0},
-        {"wire 3 at the edge", 10, 175, 14},
-        {"wire 3 clipped", 9, 175, 0},
-        {"background", 400, 250, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(canvas.pixel(c.x, c.y), c.colour) << c.what;
-    }
+    expect_pixels(canvas, {
+                              {"origin", 196, 150, 14},  // wire 2 starts there, over the axes
+                              {"z axis", 196, 120, 7},   // up to v = 2.75, pixel row 80
+                              {"z axis end", 196, 81, 7},
+                              {"above z axis", 196, 78, 0},
+                              {"y axis", 240, 150, 2},  // right to h = 2.75, pixel column 289
+                              {"y axis end", 288, 150, 2},
+                              {"past y axis", 291, 150, 0},
+                              {"wire 1", 150, 99, 12},  // highlighted, at v = 2
+                              {"wire 1 over z axis", 196, 99, 12},
+                              {"wire 1 end", 297, 99, 12},
+                              {"past wire 1", 300, 99, 0},
+                              {"wire 2", 196, 200, 14},  // down to v = -4, pixel row 252
+                              {"below wire 2", 196, 256, 0},
+                              {"wire 3 at the edge", 10, 175, 14},
+                              {"wire 3 clipped", 9, 175, 0},
+                              {"background", 400, 250, 0},
+                          });
     // Nothing is drawn beyond the area, not even by the wire that leaves it.
     for (int x = 0; x < 10; ++x) EXPECT_EQ(canvas.pixel(x, 175), 0) << x;
 }
