@@ -27,17 +27,10 @@ CaseFile load_case(const std::filesystem::path& folder) {
     if (!std::filesystem::exists(folder / "keys"))
         throw std::runtime_error(c.name + ": no file 'keys'");
     int number = 0;
-    bool settings_begun = false;
     for (std::string line; std::getline(in, line);) {
         ++number;
         const std::string where = c.name + "/case:" + std::to_string(number) + ": ";
-        if (line.empty()) continue;
-        if (line[0] == '#') {
-            if (!settings_begun)
-                c.about += line.substr(line.size() > 1 && line[1] == ' ' ? 2 : 1) + "\n";
-            continue;
-        }
-        settings_begun = true;
+        if (line.empty() || line[0] == '#') continue;
         const auto colon = line.find(':');
         if (colon == std::string::npos) throw std::runtime_error(where + "no 'setting: value'");
         const std::string key = line.substr(0, colon);

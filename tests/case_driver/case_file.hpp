@@ -10,14 +10,16 @@
 //   last-screen.txt  the screen the run ends on
 //   written/         every file the run creates or changes, as it must be
 //
-// The settings, after comment lines that say what the case shows:
+// The settings, one a line; lines that begin with # are comments, and the
+// first ones say what the case shows:
 //   program: korva27 | tesquin2
 //   run: memory script          memory: this process, on the memory display
 //                               (the default); script: the built program
 //   status: 0                   the exit status (default 3: the keys ran out)
 //   fixture: designer/four.lpd [as NAME]    a file of tests/fixtures to copy in
 //   nec2c: NAME [segments N]    a written deck nec2c must accept
-//   starts: tesquin2            the program it starts in its place (memory runs)
+//   starts: tesquin2            the program it starts in its place (memory runs;
+//                               the status of such a run is 0)
 #pragma once
 
 #include <filesystem>
@@ -39,7 +41,6 @@ struct NecCheck {
 struct CaseFile {
     std::filesystem::path folder;
     std::string name;
-    std::string about;
     std::string program;
     bool in_memory = true;
     bool by_script = false;

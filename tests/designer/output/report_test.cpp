@@ -1,8 +1,6 @@
-// The print/view menu and the report, as the record and the outcome see
-// them.  What the report shows and writes are the cases designer_report_*.
+// The report as the record sees it.  What the print/view menu and the
+// report show and write are the cases designer_report_*.
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "tests/designer/designer_harness.hpp"
 
@@ -11,7 +9,6 @@ using testing_support::recall_lpa;
 using testing_support::recall_lpd;
 using testing_support::run_designer;
 using testing_support::ScopedTempDir;
-using testing_support::write_file;
 
 // The report computes the whole design and marks it as calculated; where no
 // feeder impedance was recalled, it takes the one it asks for.
@@ -32,15 +29,4 @@ TEST(Report, CalculatesTheDesign) {
         EXPECT_EQ(run->design.CALCFLAG, 1) << c.fixture;
         EXPECT_EQ(run->design.ZCHAR, c.ZCHAR) << c.fixture;
     }
-}
-
-// The viewer is looked for beside the program, then here.
-TEST(Report, NStartsTheViewer) {
-    ScopedTempDir dir;
-    copy_design("example.lpd");
-    write_file("tesquin2", "#!/bin/sh\n");
-    std::filesystem::permissions("tesquin2", std::filesystem::perms::owner_all);
-    auto run = run_designer("NN" + recall_lpd("example") + "Pn");
-    EXPECT_FALSE(run->outcome.start.empty());
-    EXPECT_NE(run->outcome.start.find("tesquin2"), std::string::npos);
 }
