@@ -1,7 +1,7 @@
-// The one driver of the case folders of tests/cases: each folder is a test
-// (two when it also runs the built program), found when the tests are
-// listed, so a new case is a new folder.  With KORVA_UPDATE_GOLDEN set, a
-// run writes what it saw into the folder's expected files instead.
+// The one driver of the case folders of tests/cases: each folder found at
+// start is a test (two when it also runs the built program), so a new case
+// is a new folder.  With KORVA_UPDATE_GOLDEN set, a run writes what it saw
+// into the folder's expected files instead of comparing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
