@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "console/items.hpp"
 #include "designer/calc/calculation.hpp"
 #include "designer/files/design_file.hpp"
+#include "tests/support/screens.hpp"
 #include "tests/support/work_dir.hpp"
 
 using designer::DeckForm;
 using designer::NecDeckOptions;
+using testing_support::crlf_lines;
+using testing_support::Lines;
 using testing_support::read_file;
 
 namespace {
@@ -65,19 +69,25 @@ TEST(NecDeck, ComposedAsTheDialogueWritesIt) {
     }
 }
 
+// Each section is the run of cards the deck of the case
+// designer_save_nec_comma_swept holds for it: three wires for each of three
+// elements, GS, GE and EX; the frequency; the feeder; the pattern and the end.
 TEST(NecDeck, SectionsInTheirOrder) {
     const designer::Design g = example_taper();
     const NecDeckOptions o = options(DeckForm::Comma, true);
-    const auto structure = designer::structure_cards(g, o);
-    ASSERT_EQ(structure.size(), 12u);  // three wires for each of three elements, GS, GE, EX
-    EXPECT_EQ(structure[0], "GW, 1, 3, 0.000, -20.000, 0.000, 0.000,  20.000, 0.000, .25 ");
-    EXPECT_EQ(structure[3], "GW, 4,3, 128.000, -17.500, 0.000, 128.000,  17.500, 0.000, 0.250");
-    EXPECT_EQ(structure[11], "EX,0, 7,2,00,1.,0.");
-    EXPECT_EQ(designer::frequency_card(o), "FR,0,1,0,0,  14.250, 0.0");
-    const auto feeder = designer::feeder_cards(g, o);
-    ASSERT_EQ(feeder.size(), 3u);
-    EXPECT_EQ(feeder[0], "PT,-1");
-    EXPECT_EQ(feeder[2], "TL, 4,2, 7,2,-200.0,0.,0.,0.,0.,0.");
-    EXPECT_EQ(designer::pattern_and_end_cards(o),
-              (std::vector<std::string>{"RP,0,1,10,1510,90.,0.,0.,20.,0.,0.", "EN"}));
+    const Lines deck = crlf_lines(read_file(std::filesystem::path(KORVA_CASES_DIR) /
+                                            "designer_save_nec_comma_swept/written/nec.NEC"));
+    // The cards from the first of one name to the last of another.
+    const auto cards = [&deck](const std::string& first, const std::string& last) {
+        const auto starts = [](const std::string& name) {
+            return [name](const std::string& card) { return card.rfind(name, 0) == 0; };
+        };
+        const auto from = std::find_if(deck.begin(), deck.end(), starts(first));
+        const auto to = std::find_if(deck.rbegin(), deck.rend(), starts(last)).base();
+        return from < to ? Lines(from, to) : Lines{};
+    };
+    EXPECT_EQ(designer::structure_cards(g, o), cards("GW,", "EX,"));
+    EXPECT_EQ(Lines{designer::frequency_card(o)}, cards("FR,", "FR,"));
+    EXPECT_EQ(designer::feeder_cards(g, o), cards("PT,", "TL,"));
+    EXPECT_EQ(designer::pattern_and_end_cards(o), cards("RP,", "EN"));
 }
