@@ -91,6 +91,20 @@ const std::vector<Band>& bands() {
 
 float below(float v) { return std::nextafter(v, 0.0f); }
 
+// Two elements, L/D 100 at the rear and at the front, on a 200-ohm feeder.
+Design two_elements() {
+    Design g;
+    g.N = 2;
+    g.TAU = 0.9f;
+    g.SIGMA = 0.17f;
+    g.L[1] = 200;
+    g.L[2] = 100;
+    g.DIAR = 2;
+    g.DIAF = 1;
+    g.ZCHAR = 200;
+    return g;
+}
+
 }  // namespace
 
 // Every bound of every band, met exactly and missed by one step of single
@@ -261,13 +275,7 @@ TEST(Impedances, WorkedCases) {
          " Use a 2:1 balun or select a different feeder impedance.", true},
     };
     for (const Case& c : cases) {
-        Design g;
-        g.N = 2;
-        g.TAU = 0.9f;
-        g.SIGMA = 0.17f;
-        g.L[1] = 200;
-        g.L[2] = 100;
-        g.DIAR = 2;
+        Design g = two_elements();
         g.DIAF = 100 / c.ld_front;
         g.ZCHAR = c.zchar;
         designer::compute_dipole_impedances(g);
@@ -314,15 +322,7 @@ TEST(Impedances, FaultsAreRunTimeErrors) {
         {"negative ZCHAR root", [](Design& g) { g.ZCHAR = -2000; }, ErrorCode::IllegalFunctionCall},
     };
     for (const Case& c : cases) {
-        Design g;
-        g.N = 2;
-        g.TAU = 0.9f;
-        g.SIGMA = 0.17f;
-        g.L[1] = 200;
-        g.L[2] = 100;
-        g.DIAR = 2;
-        g.DIAF = 1;
-        g.ZCHAR = 200;
+        Design g = two_elements();
         c.spoil(g);
         EXPECT_TRUE(raises(c.code, [&] {
             designer::compute_dipole_impedances(g);
