@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -22,7 +23,17 @@ std::string find_program(const std::string& name) {
     std::vector<fs::path> places;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) places.push_back(self.parent_path());
-    places.push_back(fs::current_path(ec));
+    // PATH's folders, but not those that stand for the working folder (an
+    // empty entry, or one not from the root): a folder of files someone
+    // gave you is no place to run programs from.
+    if (const char* path = std::getenv("PATH"); path != nullptr) {
+        for (std::string_view rest = path; !rest.empty();) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view dir = rest.substr(0, colon);
+            if (!dir.empty() && dir.front() == '/') places.emplace_back(dir);
+            rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        }
+    }
     std::optional<ErrorCode> failure;
     for (const fs::path& dir : places) {
         const fs::path candidate = dir / name;

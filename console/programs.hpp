@@ -1,5 +1,5 @@
 // The ways a program ends: its own end, or the start of the other program
-// in its place, found beside this one.
+// in its place, found beside this one or on PATH.
 #pragma once
 
 #include <string>
@@ -19,8 +19,9 @@ struct Outcome {
 };
 
 // The path of the program of that name: beside the running executable, or
-// else in the current directory.  When neither holds it, "File not found";
-// when one holds it in a form that cannot be started, the error for that.
+// else in a folder of PATH, never in the working folder as such.  When none
+// holds it, "File not found"; when one holds it in a form that cannot be
+// started, the error for that.
 std::string find_program(const std::string& name);
 
 // Ends the process as the outcome says: exits, or replaces it with the

@@ -62,6 +62,10 @@ void lay_out(const CaseFile& c) {
 }
 
 Output run_in_memory(const CaseFile& c, const std::string& keys) {
+    // The other program is looked for on PATH after the test's own folder:
+    // the run's directory from the root, so that a program in given/ is
+    // found as if installed there, and no other.
+    const testing_support::ScopedPath path(fs::current_path());
     testing_support::MemoryDisplay display(keys);
     console::Console console(display);
     console::Outcome outcome;

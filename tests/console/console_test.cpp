@@ -332,8 +332,44 @@ TEST(ConsoleFiles, StartingAMissingProgramIsFileNotFound) {
     EXPECT_TRUE(raises(ErrorCode::FileNotFound, [&] { c.start_program("no-such-program-here"); }));
 }
 
+// Only beside the running program and on PATH: a program of that name in
+// the working folder is not started.
+TEST(ConsoleFiles, AProgramInTheWorkingFolderIsNotStarted) {
+    ScopedTempDir dir;
+    std::filesystem::create_directory("elsewhere");
+    testing_support::ScopedPath path(dir.path() / "elsewhere");
+    QueueDisplay display;
+    Console c(display);
+    write_file("here-only", "#!/bin/sh\n");
+    std::filesystem::permissions("here-only", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(raises(ErrorCode::FileNotFound, [&] { c.start_program("here-only"); }));
+}
+
+// PATH entries that stand for the working folder, whatever it is, are
+// passed over; the same folder named from the root is searched.
+TEST(ConsoleFiles, PathEntriesForTheWorkingFolderAreNotSearched) {
+    ScopedTempDir dir;
+    write_file("here-only", "#!/bin/sh\n");
+    std::filesystem::permissions("here-only", std::filesystem::perms::owner_all);
+    QueueDisplay display;
+    Console c(display);
+    for (const char* entries : {".", "", ":", "./", "..:.", "x/..", "/nowhere::/nowhere"}) {
+        testing_support::ScopedPath path(entries);
+        EXPECT_TRUE(raises(ErrorCode::FileNotFound, [&] { c.start_program("here-only"); }))
+            << '"' << entries << '"';
+    }
+    testing_support::ScopedPath path(dir.path());
+    try {
+        c.start_program("here-only");
+        ADD_FAILURE() << "not started";
+    } catch (const console::ProgramStart& start) {
+        EXPECT_EQ(start.path, (dir.path() / "here-only").string());
+    }
+}
+
 TEST(ConsoleFiles, AProgramThatCannotBeStartedGivesItsOwnError) {
     ScopedTempDir dir;
+    testing_support::ScopedPath path(dir.path());
     QueueDisplay display;
     Console c(display);
     write_file("not-runnable", "#!/bin/sh\n");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +21,22 @@ ScopedTempDir::~ScopedTempDir() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+ScopedPath::ScopedPath(const std::filesystem::path& folder) {
+    if (const char* path = std::getenv("PATH"); path != nullptr) {
+        previous_ = path;
+        had_previous_ = true;
+    }
+    ::setenv("PATH", folder.c_str(), 1);
+}
+
+ScopedPath::~ScopedPath() {
+    if (had_previous_) {
+        ::setenv("PATH", previous_.c_str(), 1);
+    } else {
+        ::unsetenv("PATH");
+    }
 }
 
 std::string read_file(const std::filesystem::path& path) {

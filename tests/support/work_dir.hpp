@@ -24,6 +24,20 @@ private:
     std::filesystem::path previous_;
 };
 
+// Sets PATH to the one folder given, where start_program looks after the
+// folder of the running program, and back at the end of the scope.
+class ScopedPath {
+public:
+    explicit ScopedPath(const std::filesystem::path& folder);
+    ~ScopedPath();
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+private:
+    std::string previous_;
+    bool had_previous_ = false;
+};
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 

@@ -33,6 +33,7 @@ TEST(Frame, ExitScreenKeys) {
 TEST(Frame, LStartsTheDesignerOrComesBackWhenItCannot) {
     for (const char* key : {"L", "l"}) {
         ScopedTempDir dir;
+        testing_support::ScopedPath path(dir.path());
         write_file("korva27", "#!/bin/sh\n");
         fs::permissions("korva27", fs::perms::owner_all);
         auto run = run_viewer(std::string("\n") + key);
@@ -41,10 +42,23 @@ TEST(Frame, LStartsTheDesignerOrComesBackWhenItCannot) {
     // Without the designer the error lands on the exit screen again, which
     // keeps working.
     ScopedTempDir dir;
+    testing_support::ScopedPath path(dir.path());
     auto run = run_viewer("\nLE");
     EXPECT_TRUE(run->outcome.start.empty());
     EXPECT_EQ(run->outcome.status, 0);
     EXPECT_EQ(run->display.waits().size(), 3u);
+}
+
+// A korva27 among the decks is not the designer: it is never run, even with
+// PATH naming the working folder.
+TEST(Frame, LNeverRunsAKorva27OfTheWorkingFolder) {
+    ScopedTempDir dir;
+    testing_support::ScopedPath path(".");
+    write_file("korva27", "#!/bin/sh\n");
+    fs::permissions("korva27", fs::perms::owner_all);
+    auto run = run_viewer("\nLE");
+    EXPECT_TRUE(run->outcome.start.empty());
+    EXPECT_TRUE(shows_exit_screen(run->last_screen()));
 }
 
 // The screens of these runs are the cases viewer_file_selection and

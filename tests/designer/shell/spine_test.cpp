@@ -115,15 +115,17 @@ TEST(Spine, ExitScreenEndsOrStartsTheViewer) {
         EXPECT_TRUE(shows_main_menu(run->last_screen()));
     }
     {
-        // No viewer beside the test program nor here: "File not found",
+        // No viewer beside the test program nor on PATH: "File not found",
         // which the trap turns into the main menu.
         ScopedTempDir dir;
+        testing_support::ScopedPath path(dir.path());
         auto run = run_designer("NNQn");
         EXPECT_TRUE(run->outcome.start.empty());
         EXPECT_TRUE(shows_main_menu(run->last_screen()));
     }
     {
         ScopedTempDir dir;
+        testing_support::ScopedPath path(dir.path());
         testing_support::write_file("tesquin2", "#!/bin/sh\n");
         std::filesystem::permissions("tesquin2", std::filesystem::perms::owner_all);
         auto run = run_designer("NNQN");
