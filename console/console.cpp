@@ -3,11 +3,11 @@
 #include "console/console.hpp"
 
 #include <algorithm>
-#include <csignal>
 
 #include "console/number_forms.hpp"
 #include "console/programs.hpp"
 #include "console/runtime_error.hpp"
+#include "console/signals.hpp"
 
 namespace console {
 
@@ -29,9 +29,10 @@ char shown_char(char ch) {
 
 }  // namespace
 
-// A write past the file-size limit is to fail as a full disk, not end the
-// program.
-Console::Console(Display& display) : display_(display) { std::signal(SIGXFSZ, SIG_IGN); }
+// A signal that ends the program first discards the channels' temporary
+// files; a write past the file-size limit fails as a full disk and one to a
+// closed pipe as a write error, instead of ending the program.
+Console::Console(Display& display) : display_(display) { handle_ending_signals(); }
 
 Console::~Console() { channels_.discard_all(); }
 

@@ -264,15 +264,23 @@ void ChannelFile::start_writing(const std::string& name) {
     std::string tmp = dir + "/." + base_of(path) + ".XXXXXX";
     std::vector<char> buf(tmp.begin(), tmp.end());
     buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) raise_errno(errno, false);
-    temporary_ = buf.data();
-    target_ = path;
-    file_ = ::fdopen(fd, "wb");
-    if (file_ == nullptr) {
-        ::close(fd);
-        raise_errno(errno, false);
+    {
+        const EndingSignalsHeld held;
+        const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+        if (fd < 0) raise_errno(errno, false);
+        if (!temporary_removed_.hold(buf.data(), RemovedOnSignal::Kind::File)) {
+            ::unlink(buf.data());
+            ::close(fd);
+            raise(ErrorCode::TooManyFiles);
+        }
+        temporary_ = buf.data();
+        file_ = ::fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            ::close(fd);
+            raise_errno(errno, false);
+        }
     }
+    target_ = path;
     if (mode_ == Mode::Append && exists && S_ISREG(st.st_mode)) copy_in(path);
 }
 
@@ -310,8 +318,7 @@ void ChannelFile::commit() {
     const int err = errno;
     std::fclose(f);  // all is written and synced: the close has nothing left to fail on
     if (failed) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+        drop_temporary();
         raise_errno(err, false);
     }
     // The new file takes the permissions of the one it replaces, or the
@@ -330,11 +337,11 @@ void ChannelFile::commit() {
     ::chmod(temporary_.c_str(), perms);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int rerr = errno;
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+        drop_temporary();
         raise_errno(rerr, false);
     }
     temporary_.clear();
+    temporary_removed_.release();
 }
 
 void ChannelFile::discard() {
@@ -342,12 +349,16 @@ void ChannelFile::discard() {
         std::fclose(file_);
         file_ = nullptr;
     }
-    // A temporary file that cannot be removed is left behind under its
-    // hidden name; the target is untouched either way.
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-    }
+    drop_temporary();
+}
+
+// A temporary file that cannot be removed is left behind under its hidden
+// name; the target is untouched either way.
+void ChannelFile::drop_temporary() {
+    if (temporary_.empty()) return;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    temporary_removed_.release();
 }
 
 // ---------------------------------------------------------------------------

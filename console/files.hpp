@@ -4,8 +4,8 @@
 //
 // A file opened for writing or appending is written to a temporary file
 // beside it and renamed over the target only when the channel is closed
-// normally; a channel discarded (the error trap, an abandoned dialogue)
-// leaves the target as it was.
+// normally; a channel discarded (the error trap, an abandoned dialogue, a
+// signal) leaves the target as it was.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/items.hpp"
+#include "console/signals.hpp"
 
 namespace console {
 
@@ -53,6 +54,7 @@ private:
     void read_whole(const std::string& path);
     void start_writing(const std::string& path);
     void copy_in(const std::string& path);
+    void drop_temporary();
 
     Kind kind_ = Kind::File;
     Mode mode_ = Mode::Read;
@@ -61,6 +63,7 @@ private:
     std::optional<ItemScanner> reader_;
     std::string target_;     // the file written, once committed
     std::string temporary_;  // where writes go until then
+    RemovedOnSignal temporary_removed_;
 };
 
 // The channel table, indexed by number.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/runtime_error.hpp"
+#include "console/signals.hpp"
 
 namespace console {
 
@@ -53,6 +54,7 @@ std::string find_program(const std::string& name) {
 void finish_process(const Outcome& outcome) {
     std::fflush(stdout);
     if (!outcome.start.empty()) {
+        restore_signals_for_exec();
         char* const argv[] = {const_cast<char*>(outcome.start.c_str()), nullptr};
         ::execv(outcome.start.c_str(), argv);
         // Only reached when the hand-over failed: the display is already

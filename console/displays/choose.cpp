@@ -12,6 +12,7 @@
 #include "console/displays/script.hpp"
 #include "console/displays/terminal.hpp"
 #include "console/displays/window.hpp"
+#include "console/signals.hpp"
 
 namespace console {
 
@@ -38,6 +39,8 @@ bool graphical_display() {
 
 std::unique_ptr<Display> choose_display(std::string_view program_name) {
     const std::string program(program_name);
+    // Before any display, so that no library puts its own handlers first.
+    handle_ending_signals();
     const std::string asked = environment("KORVA_DISPLAY");
     if (!asked.empty() && asked != "window" && asked != "terminal" && asked != "script") {
         cannot_start(program, "KORVA_DISPLAY must be window, terminal or script");

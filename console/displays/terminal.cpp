@@ -1,7 +1,8 @@
 // The terminal display: turning the canvas into cells of text and braille,
 // painting only the cells that changed, and owning the terminal while the
 // program runs: raw keys, the alternate screen, the size check, and putting
-// everything back on every way out (normal end, hand-over, signals, crash).
+// everything back on every way out (normal end, hand-over, signals, crash)
+// and while the program is stopped.
 #include "console/displays/terminal.hpp"
 
 #include <poll.h>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "console/signals.hpp"
+
 namespace console {
 
 namespace {
@@ -23,62 +26,106 @@ constexpr auto repaint_interval = std::chrono::milliseconds(16);
 
 // --- Restoring the terminal -----------------------------------------------------
 // Kept in plain globals so that signal handlers and atexit can reach them;
-// restore_terminal() uses only async-signal-safe calls.
+// what they call is async-signal-safe.
 
-volatile std::sig_atomic_t g_active = 0;
+// The terminal is ours (raw, alternate screen), lent to the shell while we
+// are stopped, or given back for good.
+enum : int { given_back = 0, held = 1, lent = 2 };
+volatile std::sig_atomic_t g_state = given_back;
 volatile std::sig_atomic_t g_resized = 0;
 int g_in_fd = -1;
 int g_out_fd = -1;
 termios g_saved{};
+termios g_raw{};
 
-constexpr std::array fatal_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                      SIGBUS, SIGFPE,  SIGILL, SIGABRT};
-std::array<struct sigaction, fatal_signals.size()> g_previous{};
+struct sigaction g_previous_stop {};
+struct sigaction g_previous_continue {};
 struct sigaction g_previous_winch {};
 
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-void restore_terminal() {
-    if (!g_active) return;
-    g_active = 0;
-    // On the way out, from a signal handler as often as not, there is no one
-    // to tell of a failure: the terminal is put back as far as it lets us.
-    ssize_t ignored = ::write(g_out_fd, leave_sequence, sizeof leave_sequence - 1);
-    (void)ignored;
+// On the way out or to a stop, from a signal handler as often as not, there
+// is no one to tell of a failure: the terminal is put back as far as it
+// lets us, and taken again the same way.
+void write_all(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(g_out_fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void put_terminal_back() {
+    if (g_state != held) return;
+    write_all(leave_sequence, sizeof leave_sequence - 1);
     ::tcsetattr(g_in_fd, TCSADRAIN, &g_saved);
 }
 
-extern "C" void on_fatal_signal(int sig) {
-    restore_terminal();
-    // Die of the same signal, as if we had never caught it.
-    std::signal(sig, SIG_DFL);
+void restore_terminal() {
+    put_terminal_back();
+    g_state = given_back;
+}
+
+// After a stop, or whenever the terminal may have been changed beneath us:
+// raw again, the alternate screen, and a repaint of everything.
+void take_terminal_back() {
+    if (g_state == given_back) return;
+    ::tcsetattr(g_in_fd, TCSADRAIN, &g_raw);
+    write_all(enter_sequence, sizeof enter_sequence - 1);
+    g_state = held;
+    g_resized = 1;
+}
+
+extern "C" void on_stop(int) {
+    const int saved_errno = errno;
+    put_terminal_back();
+    if (g_state == held) g_state = lent;
+    // Stop as if we had never caught it; the shell has its terminal back.
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stop, &ours);
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    std::raise(sig);
+    sigaddset(&set, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(SIGTSTP);
+    // Continued; or never stopped, as in a process group without a shell.
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (g_state == lent) take_terminal_back();
+    errno = saved_errno;
+}
+
+extern "C" void on_continue(int) {
+    const int saved_errno = errno;
+    take_terminal_back();
+    errno = saved_errno;
 }
 
 extern "C" void on_resize(int) { g_resized = 1; }
 
 void install_handlers() {
-    struct sigaction action {};
-    action.sa_handler = on_fatal_signal;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-        sigaction(fatal_signals[i], &action, &g_previous[i]);
-    }
-    struct sigaction winch {};
-    winch.sa_handler = on_resize;
-    sigemptyset(&winch.sa_mask);
-    sigaction(SIGWINCH, &winch, &g_previous_winch);
+    auto install = [](int sig, void (*handler)(int), struct sigaction& previous) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, &previous);
+    };
+    handle_ending_signals();
+    set_before_death(restore_terminal);
+    install(SIGTSTP, on_stop, g_previous_stop);
+    install(SIGCONT, on_continue, g_previous_continue);
+    install(SIGWINCH, on_resize, g_previous_winch);
 }
 
 void remove_handlers() {
-    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-        sigaction(fatal_signals[i], &g_previous[i], nullptr);
-    }
+    set_before_death(nullptr);
+    sigaction(SIGTSTP, &g_previous_stop, nullptr);
+    sigaction(SIGCONT, &g_previous_continue, nullptr);
     sigaction(SIGWINCH, &g_previous_winch, nullptr);
 }
 
@@ -217,22 +264,22 @@ TerminalDisplay::TerminalDisplay(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
     g_saved = raw;
     g_in_fd = in_fd;
     g_out_fd = out_fd;
-    // Raw keys, but Ctrl-C still interrupts (and restores the terminal on
-    // its way out).  Ctrl-Z would stop us with the terminal raw: it is off.
+    // Raw keys, but Ctrl-C still interrupts and Ctrl-Z still stops us (the
+    // terminal put back on the way, and taken again on continuing).
     raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~OPOST;
     raw.c_cflag |= CS8;
     raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    g_raw = raw;
     static bool at_exit_set = false;
     if (!at_exit_set) {
         std::atexit(restore_terminal);
         at_exit_set = true;
     }
     install_handlers();
-    g_active = 1;
+    g_state = held;
     // A terminal that refuses raw mode still gives its keys, a line at a
     // time; the program runs on it as well as it can.
     ::tcsetattr(in_fd, TCSADRAIN, &raw);

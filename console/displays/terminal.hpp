@@ -6,7 +6,9 @@
 // bring the terminal from the last frame it painted to this one, touching
 // only the cells that changed.  TerminalDisplay owns the terminal itself:
 // raw mode, the alternate screen, the size check and the restoring of the
-// terminal on every way out, signals included.
+// terminal on every way out, signals included, and around a stop (Ctrl-Z):
+// the shell gets the terminal as it was, and on continuing the program
+// takes it again and repaints.
 #pragma once
 
 #include <chrono>

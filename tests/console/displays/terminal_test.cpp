@@ -13,11 +13,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
+#include "tests/support/script_process.hpp"
 #include "tests/support/work_dir.hpp"
 
 using console::Canvas;
@@ -242,7 +244,11 @@ struct PtyRun {
     std::string output;
     DecodedScreen screen{25, 80};
 
-    explicit PtyRun(int rows = 25, int columns = 80) {
+    // As a job of a shell when job is set: a process group of its own in
+    // our session, so that SIGTSTP stops it (a process group without a
+    // shell around it would never stop); else a session of its own on the
+    // pseudo-terminal, whose keys can send it signals (Ctrl-C).
+    explicit PtyRun(int rows = 25, int columns = 80, bool job = false) {
         winsize size{};
         size.ws_row = static_cast<unsigned short>(rows);
         size.ws_col = static_cast<unsigned short>(columns);
@@ -250,8 +256,12 @@ struct PtyRun {
         ::tcgetattr(slave, &before);
         pid = ::fork();
         if (pid == 0) {
-            ::setsid();
-            ::ioctl(slave, TIOCSCTTY, 0);
+            if (job) {
+                ::setpgid(0, 0);
+            } else {
+                ::setsid();
+                ::ioctl(slave, TIOCSCTTY, 0);
+            }
             ::dup2(slave, 0);
             ::dup2(slave, 1);
             ::dup2(slave, 2);
@@ -367,6 +377,26 @@ TEST(TerminalKorva27, WaitsWithAMessageWhileTheTerminalIsTooSmall) {
     EXPECT_EQ(run.screen.text().find("too small"), std::string::npos);
 }
 
+namespace {
+
+void expect_modes_as_before(const PtyRun& run) {
+    termios now{};
+    ::tcgetattr(run.slave, &now);
+    EXPECT_EQ(now.c_lflag, run.before.c_lflag);
+    EXPECT_EQ(now.c_iflag, run.before.c_iflag);
+    EXPECT_EQ(now.c_oflag, run.before.c_oflag);
+    EXPECT_EQ(now.c_cc[VMIN], run.before.c_cc[VMIN]);
+    EXPECT_EQ(now.c_cc[VSUSP], run.before.c_cc[VSUSP]);
+}
+
+bool raw_now(const PtyRun& run) {
+    termios now{};
+    ::tcgetattr(run.slave, &now);
+    return (now.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+}  // namespace
+
 TEST(TerminalKorva27, TerminalIsRestoredOnEveryWayOut) {
     struct WayOut {
         const char* what;
@@ -396,13 +426,67 @@ TEST(TerminalKorva27, TerminalIsRestoredOnEveryWayOut) {
         } else {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.signal) << status;
         }
-        termios after{};
-        ::tcgetattr(run.slave, &after);
-        EXPECT_EQ(after.c_lflag, run.before.c_lflag);
-        EXPECT_EQ(after.c_iflag, run.before.c_iflag);
-        EXPECT_EQ(after.c_oflag, run.before.c_oflag);
-        EXPECT_EQ(after.c_cc[VSUSP], run.before.c_cc[VSUSP]);
+        expect_modes_as_before(run);
         EXPECT_FALSE(run.screen.alternate_screen()) << "back on the normal screen";
         EXPECT_NE(run.output.rfind("\x1b[?25h"), std::string::npos) << "cursor shown again";
+    }
+}
+
+// Ctrl-Z, or SIGTSTP from outside: while stopped the terminal is as it was
+// before the program took it; on continuing the program takes it again
+// and paints the whole screen anew.
+TEST(TerminalKorva27, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+    testing_support::ScopedTempDir dir;
+    PtyRun run(25, 80, true);
+    run.type("NN");
+    ASSERT_TRUE(run.wait_for("MAIN MENU"));
+    ASSERT_TRUE(raw_now(run));
+    termios running{};
+    ::tcgetattr(run.slave, &running);
+    EXPECT_EQ(running.c_cc[VSUSP], run.before.c_cc[VSUSP]) << "Ctrl-Z stops it";
+
+    ::kill(run.pid, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(run.pid, &status, WUNTRACED), run.pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    while (run.read_some(50)) {
+    }
+    expect_modes_as_before(run);
+    EXPECT_FALSE(run.screen.alternate_screen());
+    EXPECT_NE(run.output.rfind("\x1b[?25h"), std::string::npos) << "cursor shown";
+
+    // A fresh terminal's view: only what is painted from now on counts.
+    run.screen = DecodedScreen{25, 80};
+    ::kill(run.pid, SIGCONT);
+    ASSERT_TRUE(run.wait_for("MAIN MENU")) << run.screen.text();
+    EXPECT_TRUE(run.screen.alternate_screen());
+    EXPECT_NE(
+        run.screen.text().find("                    Enter Design Parameters            =   D"),
+        std::string::npos);
+    EXPECT_TRUE(raw_now(run));
+    // And it still answers keys.
+    run.type("QE");
+    status = run.wait_status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_modes_as_before(run);
+}
+
+// A signal at a comment prompt of the NEC writer: the terminal back as it
+// was, and the deck's temporary file gone with the program.
+TEST(TerminalKorva27, ASignalAtACommentPromptLeavesNoTemporaryFile) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        testing_support::ScopedTempDir dir;
+        testing_support::copy_fixture("designer/sixty.lpd");
+        PtyRun run;
+        run.type("NNRDsixty\r\rNC\r\rYN\rSN\rN\rsame\r");
+        ASSERT_TRUE(run.wait_for("Comment Line 1")) << run.screen.text();
+        ASSERT_TRUE(testing_support::hidden_file_here());
+        ::kill(run.pid, sig);
+        const int status = run.wait_status();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_FALSE(testing_support::hidden_file_here());
+        EXPECT_FALSE(std::filesystem::exists("same.NEC"));
+        expect_modes_as_before(run);
+        EXPECT_FALSE(run.screen.alternate_screen());
     }
 }
