@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -64,12 +65,49 @@ bool is_directory(const std::string& path) {
         case ENAMETOOLONG:
         case EINVAL: raise(ErrorCode::BadFileName);
         case ENOMEM: raise(ErrorCode::OutOfMemory);
+        case ENXIO: raise(ErrorCode::DeviceUnavailable);
         default: raise(ErrorCode::DeviceIoError);
     }
 }
 
 void check_name(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) raise(ErrorCode::BadFileName);
+}
+
+// Closes a descriptor at the end of the scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }  // only read from: its close can lose nothing
+};
+
+// The file a name leads to: the name itself, or the end of its chain of
+// symbolic links (which need not exist yet).
+std::string link_target(const std::string& name) {
+    std::string at = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> to(PATH_MAX);
+        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n < 0) raise_errno(errno, false);
+        if (static_cast<std::size_t>(n) >= to.size()) raise(ErrorCode::BadFileName);
+        const std::string link(to.data(), static_cast<std::size_t>(n));
+        at = link.front() == '/' ? link : directory_of(at) + "/" + link;
+    }
+    raise(ErrorCode::PathFileAccessError);
+}
+
+// The name of a temporary file beside base in dir: hidden, and cut short
+// where the folder's names would not hold it, so that a file whose own
+// name fits always has a temporary name that fits too.
+std::string temporary_pattern(const std::string& dir, const std::string& base) {
+    const std::string_view suffix = ".XXXXXX";
+    long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (most <= 0) most = NAME_MAX;
+    std::string name = "." + base;
+    const std::size_t room = static_cast<std::size_t>(most) - suffix.size();
+    if (name.size() > room) name.resize(room);
+    return dir + "/" + name + std::string(suffix);
 }
 
 }  // namespace
@@ -230,38 +268,54 @@ std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode)
     return ch;
 }
 
-// Files read are small; holding one whole keeps item scanning cheap.
+// Files read are small; holding one whole keeps item scanning cheap.  Only a
+// regular file is read (a FIFO would wait for ever, a device never end),
+// checked on the descriptor opened so that the name cannot change beneath
+// us, and only up to the largest size the programs can use.
 void ChannelFile::read_whole(const std::string& name) {
     const std::string path = resolve_existing(name);
-    if (is_directory(path)) raise(ErrorCode::PathFileAccessError);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         const int err = errno;
         if (err == ENOENT && !is_directory(directory_of(path))) raise(ErrorCode::PathNotFound);
         raise_errno(err, true);
     }
+    const Descriptor opened{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) raise_errno(errno, true);
+    if (!S_ISREG(st.st_mode) || st.st_size > largest_file_read) {
+        raise(ErrorCode::PathFileAccessError);
+    }
+    contents_.reserve(static_cast<std::size_t>(st.st_size));
     char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) contents_.append(block, got);
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);  // closing a file read can lose nothing
-    if (failed) raise_errno(err, true);
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            raise_errno(errno, true);
+        }
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<std::int64_t>(contents_.size()) + got > largest_file_read) {
+            raise(ErrorCode::PathFileAccessError);
+        }
+        contents_.append(block, static_cast<std::size_t>(got));
+    }
     reader_.emplace(contents_);
 }
 
-// Writing and appending go to a temporary file beside the target.
+// Writing and appending go to a temporary file beside the file the name
+// leads to; a device or a FIFO takes the bytes directly.
 void ChannelFile::start_writing(const std::string& name) {
-    const std::string path = mode_ == Mode::Append ? resolve_existing(name) : name;
+    const std::string path = link_target(mode_ == Mode::Append ? resolve_existing(name) : name);
     const std::string dir = directory_of(path);
     if (!is_directory(dir)) raise(ErrorCode::PathNotFound);
     struct stat st {};
-    const bool exists = ::lstat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) raise(ErrorCode::PathFileAccessError);
-    if (exists && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0) {
-        raise(ErrorCode::PermissionDenied);
-    }
-    std::string tmp = dir + "/." + base_of(path) + ".XXXXXX";
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return write_directly(path);
+    if (exists && !S_ISREG(st.st_mode)) raise(ErrorCode::PathFileAccessError);
+    if (exists && ::access(path.c_str(), W_OK) != 0) raise(ErrorCode::PermissionDenied);
+    std::string tmp = temporary_pattern(dir, base_of(path));
     std::vector<char> buf(tmp.begin(), tmp.end());
     buf.push_back('\0');
     {
@@ -281,7 +335,24 @@ void ChannelFile::start_writing(const std::string& name) {
         }
     }
     target_ = path;
-    if (mode_ == Mode::Append && exists && S_ISREG(st.st_mode)) copy_in(path);
+    if (mode_ == Mode::Append && exists) copy_in(path);
+}
+
+// A printer behind a device or a FIFO: no temporary file, and nothing to
+// put in place on close.  A FIFO that nobody reads is a printer not there.
+void ChannelFile::write_directly(const std::string& path) {
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode_ == Mode::Append ? O_APPEND : 0);
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) raise_errno(errno, false);
+    // Once open, writes may wait for the reader as a printer's would;
+    // should the flag stay, a write that cannot wait fails and says so.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        ::close(fd);
+        raise_errno(errno, false);
+    }
+    target_ = path;
 }
 
 // What an appended file holds already goes first into the temporary file.
@@ -311,7 +382,11 @@ void ChannelFile::commit() {
     std::FILE* f = file_;
     file_ = nullptr;
     if (temporary_.empty()) {
-        std::fclose(f);
+        // Written directly: what a device refuses is lost, and said so.
+        const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0;
+        const int err = errno;
+        if (std::fclose(f) != 0 && !failed) raise_errno(errno, false);
+        if (failed) raise_errno(err, false);
         return;
     }
     const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0 || ::fsync(::fileno(f)) != 0;
@@ -321,12 +396,12 @@ void ChannelFile::commit() {
         drop_temporary();
         raise_errno(err, false);
     }
-    // The new file takes the permissions of the one it replaces, or the
-    // usual ones for a new file.
+    // The new file takes the permissions of the one it replaces, but never
+    // its set-id bits, or the usual ones for a new file.
     struct stat st {};
     mode_t perms;
     if (::stat(target_.c_str(), &st) == 0) {
-        perms = st.st_mode & 07777;
+        perms = st.st_mode & 07777 & ~(S_ISUID | S_ISGID);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);

@@ -5,7 +5,9 @@
 // A file opened for writing or appending is written to a temporary file
 // beside it and renamed over the target only when the channel is closed
 // normally; a channel discarded (the error trap, an abandoned dialogue, a
-// signal) leaves the target as it was.
+// signal) leaves the target as it was.  A name that is a symbolic link
+// stands for the file it leads to; a character device or a FIFO (a
+// printer) is written directly.  Only regular files are read.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,7 @@ private:
     ChannelFile() = default;
     void read_whole(const std::string& path);
     void start_writing(const std::string& path);
+    void write_directly(const std::string& path);
     void copy_in(const std::string& path);
     void drop_temporary();
 
@@ -65,6 +68,9 @@ private:
     std::string temporary_;  // where writes go until then
     RemovedOnSignal temporary_removed_;
 };
+
+// The largest file read: far above the largest deck or design file.
+inline constexpr std::int64_t largest_file_read = std::int64_t{256} << 20;
 
 // The channel table, indexed by number.
 class Channels {

@@ -231,6 +231,25 @@ TEST(Deck, ErrorsOfALoad) {
     }
 }
 
+// A FIFO would make the viewer wait for ever and a link to /dev/zero read
+// until memory ran out: both are refused, as a folder is.
+TEST(Deck, ADeckThatIsNoRegularFileIsRefused) {
+    ScopedTempDir dir;
+    ASSERT_EQ(::mkfifo("PIPE.NEC", 0644), 0);
+    fs::create_symlink("/dev/zero", "ZERO.NEC");
+    fs::create_directory("FOLDER.NEC");
+    for (const char* base : {"PIPE", "ZERO", "FOLDER"}) {
+        try {
+            load_only(std::string(base) + ".NEC");
+            ADD_FAILURE() << base << " was read";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::PathFileAccessError) << base;
+        }
+        auto run = run_viewer(open_deck(base));
+        EXPECT_TRUE(shows_exit_screen(run->last_screen())) << base;
+    }
+}
+
 TEST(Deck, ThousandWiresLoad) {
     ScopedTempDir dir;
     std::string cards;

@@ -115,6 +115,21 @@ TEST(SaveFaults, FullDiskAndAFileThatFailsHalfWay) {
     }
 }
 
+// A name of 250 bytes is valid, though its temporary name must be shorter
+// than the usual one to fit.
+TEST(SaveFaults, ALongNameSaves) {
+    for (const Writer& w : writers) {
+        ScopedTempDir dir;
+        copy_design("sixty.lpd");
+        const std::string base(250 - std::string(w.extension).size(), 'n');
+        auto run = run_designer(start + "S" + w.before + base + w.after);
+        EXPECT_TRUE(shows_main_menu(run->last_screen())) << w.label;
+        EXPECT_GT(fs::file_size(base + w.extension), 1u) << w.label;
+        EXPECT_EQ(directory_names(), std::set<std::string>({base + w.extension, "sixty.lpd"}))
+            << w.label;
+    }
+}
+
 // The LPD writer's refused names are with the abandoned saves.
 TEST(SaveFaults, NamesThatCannotBeCreated) {
     struct Name {
