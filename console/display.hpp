@@ -32,6 +32,9 @@ public:
     virtual void before_clear(const Canvas&) {}
     // The program is ending (or handing over to the other program).
     virtual void finish(const Canvas&) {}
+    // Whether what was to be shown could not be (a write error on the
+    // script's output): the run then ends with lost_output_status.
+    virtual bool output_lost() const { return false; }
 };
 
 // Thrown from a display or a service when the program must end now with
@@ -39,5 +42,8 @@ public:
 struct ProgramEnd {
     int status = 0;
 };
+
+// The exit status of a run whose display lost its output.
+inline constexpr int lost_output_status = 4;
 
 }  // namespace console

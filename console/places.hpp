@@ -27,6 +27,14 @@ Place run_one_place(Step& step, Place place) {
     }
 }
 
+// The display is shut; a run whose display lost its output ends with the
+// status that says so, whatever else it was to do.
+inline Outcome finish_run(Console& console, Outcome outcome) {
+    console.display().finish(console.canvas());
+    if (console.display().output_lost()) return {lost_output_status, {}};
+    return outcome;
+}
+
 // Runs the places of a program from `first`, one dialogue at a time, until
 // the program ends.  A run-time error goes to `trap_target` once the trap is
 // armed; before that it ends the program with its message.
@@ -50,17 +58,14 @@ Outcome run_places(Console& console, Place first, Place trap_target, Step step) 
             }
         } catch (const ProgramEnd& end) {
             console.discard_all_channels();
-            console.display().finish(console.canvas());
-            return {end.status, {}};
+            return finish_run(console, {end.status, {}});
         } catch (const ProgramStart& start) {
-            console.display().finish(console.canvas());
-            return {0, start.path};
+            return finish_run(console, {0, start.path});
         } catch (const RuntimeError&) {
             // A failure while showing a fatal error: nothing more can be
             // shown, and the run ends as a fatal error does.
             console.discard_all_channels();
-            console.display().finish(console.canvas());
-            return {0, {}};
+            return finish_run(console, {0, {}});
         }
     }
 }

@@ -2,8 +2,10 @@
 // program before any screen is shown.
 #include "console/displays/choose.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -30,6 +32,20 @@ bool graphical_display() {
            !environment("SDL_VIDEODRIVER").empty();
 }
 
+// A standard descriptor closed at start would go to the first file the
+// program opens, and the screens into that file: each is held by /dev/null,
+// opened for reading only, so that a write to it fails as it should.
+void hold_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+}
+
 [[noreturn]] void cannot_start(const std::string& program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     std::exit(1);
@@ -39,6 +55,7 @@ bool graphical_display() {
 
 std::unique_ptr<Display> choose_display(std::string_view program_name) {
     const std::string program(program_name);
+    hold_standard_descriptors();
     // Before any display, so that no library puts its own handlers first.
     handle_ending_signals();
     const std::string asked = environment("KORVA_DISPLAY");
@@ -65,7 +82,7 @@ std::unique_ptr<Display> choose_display(std::string_view program_name) {
         if (!::isatty(STDIN_FILENO)) cannot_start(program, "standard input is not a terminal");
         return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO);
     }
-    auto script = std::make_unique<ScriptDisplay>(STDIN_FILENO, stdout);
+    auto script = std::make_unique<ScriptDisplay>(STDIN_FILENO, stdout, program);
     if (const std::string folder = environment("KORVA_SNAPSHOTS"); !folder.empty()) {
         script->save_pictures(folder, program);
     }

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace console {
 
@@ -63,12 +65,18 @@ std::optional<Key> KeyScriptReader::next() {
 
 std::string screen_dump(const Canvas& canvas) {
     std::string out = canvas.text();
+    // The C1 controls (from a file name, say) would act on a terminal that
+    // shows the output, as they would on the terminal display's: "?" there.
+    for (char& ch : out) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 0x80 && u < 0xa0) ch = '?';
+    }
     out += "\f\n";
     return out;
 }
 
-ScriptDisplay::ScriptDisplay(int key_fd, std::FILE* out)
-    : key_fd_(key_fd), out_(out), reader_([this]() -> int {
+ScriptDisplay::ScriptDisplay(int key_fd, std::FILE* out, std::string program)
+    : key_fd_(key_fd), out_(out), program_(std::move(program)), reader_([this]() -> int {
           unsigned char byte;
           for (;;) {
               const ssize_t got = ::read(key_fd_, &byte, 1);
@@ -78,13 +86,18 @@ ScriptDisplay::ScriptDisplay(int key_fd, std::FILE* out)
           }
       }) {}
 
-void ScriptDisplay::dump(const Canvas& canvas) {
+bool ScriptDisplay::dump(const Canvas& canvas) {
+    if (lost_) return false;
     const std::string text = screen_dump(canvas);
-    // Whoever reads the screens may have gone (a closed pipe): the run goes
-    // on to its end all the same, as it would with nobody at the screen.
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fflush(out_);
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) {
+        // The screens are the run's result: losing them (a full disk, a
+        // closed pipe) is no success, whatever the program did.
+        lost_ = true;
+        std::fprintf(stderr, "%s: standard output: %s\n", program_.c_str(), std::strerror(errno));
+        return false;
+    }
     if (pictures_) pictures_->write(canvas);
+    return true;
 }
 
 std::optional<Key> ScriptDisplay::read_key(bool /*wait*/) {
@@ -96,8 +109,11 @@ std::optional<Key> ScriptDisplay::read_key(bool /*wait*/) {
     throw ProgramEnd{3};
 }
 
-void ScriptDisplay::before_clear(const Canvas& canvas) { dump(canvas); }
+void ScriptDisplay::before_clear(const Canvas& canvas) {
+    if (!dump(canvas)) throw ProgramEnd{lost_output_status};
+}
 
+// Too late to end the run here: output_lost() tells the main loop.
 void ScriptDisplay::finish(const Canvas& canvas) { dump(canvas); }
 
 }  // namespace console

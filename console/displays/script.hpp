@@ -1,6 +1,7 @@
 // The script display: key presses come from a key script, and the text grid
 // is written out as plain text at every screen change that matters (just
-// before a clear, when the program ends, when the script runs out).
+// before a clear, when the program ends, when the script runs out), with
+// control characters shown as "?".
 //
 // Script syntax: each character is one key; a line end (LF, CR or CR LF) is
 // Enter; {F1} {F10} {ESC} {ENTER} {BS} {UP} {DOWN} {LEFT} {RIGHT} {PGUP}
@@ -39,11 +40,14 @@ class ScriptDisplay : public Display {
 public:
     // Keys from the file descriptor (read a byte at a time, so that keys
     // left over pass to a program started in our place), screens to out.
-    ScriptDisplay(int key_fd, std::FILE* out);
+    // A failed write to out ends the run with lost_output_status and a
+    // message on standard error, the program's name first.
+    ScriptDisplay(int key_fd, std::FILE* out, std::string program);
 
     std::optional<Key> read_key(bool wait) override;
     void before_clear(const Canvas& canvas) override;
     void finish(const Canvas& canvas) override;
+    bool output_lost() const override { return lost_; }
 
     // From now on each dumped screen is also written as a picture there.
     void save_pictures(std::string folder, std::string prefix) {
@@ -51,12 +55,15 @@ public:
     }
 
 private:
-    void dump(const Canvas& canvas);
+    // False when the screen could not be written, now or before.
+    bool dump(const Canvas& canvas);
 
     int key_fd_;
     std::FILE* out_;
+    std::string program_;
     KeyScriptReader reader_;
     bool spent_ = false;
+    bool lost_ = false;
     std::optional<SnapshotFolder> pictures_;
 };
 

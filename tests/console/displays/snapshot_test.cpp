@@ -56,7 +56,7 @@ TEST(Snapshots, EachDumpedScreenIsAlsoAPicture) {
     ::close(keys[1]);  // no keys at all
     std::FILE* out = std::tmpfile();
     {
-        console::ScriptDisplay display(keys[0], out);
+        console::ScriptDisplay display(keys[0], out, "test");
         display.save_pictures("pics", "korva27");
         console::Console c(display);
         c.set_colours(15, 9);
