@@ -216,9 +216,13 @@ Place design_report(Designer& d, ReportDevice device) {
     out.text("  ", true);
 
     g.CALCFLAG = 1;
+    // The print file is whole before the report is said to be printed.
+    if (!screen) {
+        out.text("\f", true);
+        c.close_channel(report_channel);
+    }
     c.put_text("Printing job complete!", true);
     g.ENTERANS = c.ask_text("PRESS ENTER TO CONTINUE:");
-    if (!screen) out.text("\f", true);
     c.close_channel(report_channel);
     return Place::MainMenu;
 }

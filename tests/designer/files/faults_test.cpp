@@ -130,6 +130,23 @@ TEST(SaveFaults, ALongNameSaves) {
     }
 }
 
+// A report that cannot be printed (a full disk) is not said to be printed,
+// and the print file keeps its earlier pages.
+TEST(SaveFaults, AReportThatCannotBePrintedIsNotSaidToBe) {
+    ScopedTempDir dir;
+    copy_design("example.lpd");
+    write_file("LPT1.PRN", previous);
+    std::unique_ptr<DesignerRun> run;
+    {
+        const FileSizeLimit full(0);
+        run = run_designer("NN" + recall_lpd("example") + "PP\n");
+    }
+    EXPECT_TRUE(shows_main_menu(run->last_screen()));
+    EXPECT_EQ(run->display.transcript().find("Printing job complete!"), std::string::npos);
+    EXPECT_EQ(read_file("LPT1.PRN"), previous);
+    EXPECT_EQ(directory_names(), std::set<std::string>({"LPT1.PRN", "example.lpd"}));
+}
+
 // The LPD writer's refused names are with the abandoned saves.
 TEST(SaveFaults, NamesThatCannotBeCreated) {
     struct Name {
