@@ -6,6 +6,11 @@
 #include "viewer/deck.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "console/checked_math.hpp"
 #include "console/runtime_error.hpp"
@@ -21,9 +26,9 @@ bool starts_with(const std::string& line, const char* name) { return line.rfind(
 
 // A link planted under the scratch file's name is refused, so the scratch
 // file can never stand for some other file.
-void refuse_scratch_link() {
+void refuse_scratch_link(const std::string& scratch) {
     struct stat st {};
-    if (::lstat(scratch_name, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (::lstat(scratch.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         console::raise(console::ErrorCode::PathFileAccessError);
     }
 }
@@ -76,12 +81,12 @@ void start_scene(Viewer& v) {
 // names, to the scratch file, until GS or GE; a first card holding a comma
 // or a semicolon marks the deck comma-separated instead.  Gives one more
 // than the number of cards copied.
-double copy_cards(Viewer& v) {
+double copy_cards(Viewer& v, const std::string& scratch) {
     console::Console& c = v.console;
     Scene& s = v.scene;
     c.open_channel(s.NECNAME, console::Mode::Read, 1);
-    refuse_scratch_link();
-    c.open_channel(scratch_name, console::Mode::Write, 2);
+    refuse_scratch_link(scratch);
+    c.open_channel(scratch, console::Mode::Write, 2);
     s.DELIM = "";
     double count = 1;
     skip_comments(c);
@@ -104,12 +109,12 @@ double copy_cards(Viewer& v) {
 }
 
 // The copied cards read back as one stream of numbers.
-void read_scratch(Viewer& v, double count) {
+void read_scratch(Viewer& v, const std::string& scratch, double count) {
     console::Console& c = v.console;
-    c.open_channel(scratch_name, console::Mode::Read, 2);
+    c.open_channel(scratch, console::Mode::Read, 2);
     for (double n = 1; n <= count - 1; n += 1) read_wire(v, 2, n);
     c.close_channel(2);
-    c.delete_file(scratch_name);
+    c.delete_file(scratch);
 }
 
 // A comma-separated deck read again from the top, item by item.
@@ -131,11 +136,40 @@ double read_comma_deck(Viewer& v) {
 
 }  // namespace
 
+ScratchPlace::~ScratchPlace() {
+    if (folder_.empty()) return;
+    // Should the folder not go, it is left in the system's temporary folder,
+    // which is cleared in due course.
+    ::unlink((folder_ + "/" + scratch_name).c_str());
+    ::rmdir(folder_.c_str());
+}
+
+std::string ScratchPlace::scratch_file() {
+    if (::access(".", W_OK | X_OK) == 0) return scratch_name;
+    if (folder_.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string pattern =
+            std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/tesquin2-XXXXXX";
+        std::vector<char> made(pattern.begin(), pattern.end());
+        made.push_back('\0');
+        const console::EndingSignalsHeld held;
+        // No folder of our own either: the working folder's refusal stands.
+        if (::mkdtemp(made.data()) == nullptr) console::raise(console::ErrorCode::PermissionDenied);
+        folder_ = made.data();
+        // With the table full (it never is) the folder would outlive only
+        // a signal, not a normal end.
+        folder_removed_.hold(folder_, console::RemovedOnSignal::Kind::Folder);
+        file_removed_.hold(folder_ + "/" + scratch_name, console::RemovedOnSignal::Kind::File);
+    }
+    return folder_ + "/" + scratch_name;
+}
+
 void read_deck(Viewer& v) {
     start_scene(v);
-    double count = copy_cards(v);
+    const std::string scratch = v.scratch.scratch_file();
+    double count = copy_cards(v, scratch);
     if (v.scene.DELIM.empty()) {
-        read_scratch(v, count);
+        read_scratch(v, scratch, count);
     } else {
         count = read_comma_deck(v);
     }

@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "console/places.hpp"
+#include "console/signals.hpp"
 
 namespace viewer {
 
@@ -52,9 +53,28 @@ enum class Place {
     ExitScreen,
 };
 
+// Where the scratch file goes: the working folder when it can be written,
+// else a private temporary folder, made when first needed and removed, with
+// what it holds, when the run ends (or dies of a signal).
+class ScratchPlace {
+public:
+    ScratchPlace() = default;
+    ~ScratchPlace();
+    ScratchPlace(const ScratchPlace&) = delete;
+    ScratchPlace& operator=(const ScratchPlace&) = delete;
+
+    // The name to use for the scratch file now.
+    std::string scratch_file();
+
+private:
+    std::string folder_;
+    console::RemovedOnSignal folder_removed_, file_removed_;
+};
+
 struct Viewer {
     console::Console& console;
     Scene& scene;
+    ScratchPlace scratch{};
 };
 
 // Runs the viewer from its start-up to its end.

@@ -2,6 +2,7 @@
 // them, the scratch file, and the errors that end on the exit screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -248,6 +249,57 @@ TEST(Deck, ADeckThatIsNoRegularFileIsRefused) {
         auto run = run_viewer(open_deck(base));
         EXPECT_TRUE(shows_exit_screen(run->last_screen())) << base;
     }
+}
+
+// In a folder the user cannot write, the scratch file goes to a private
+// folder under TMPDIR, removed when the run ends.  The load runs in a child
+// process without root's privileges, for root may write anywhere.
+TEST(Deck, AReadOnlyWorkingFolderStillViewsADeck) {
+    ScopedTempDir dir;
+    place_fixture("blank.NEC", "BLANK.NEC");
+    place_fixture("comma.NEC", "COMMA.NEC");
+    fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    std::string made = (fs::temp_directory_path() / "korva-tmp-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    const fs::path tmp = made;
+    fs::permissions(tmp, fs::perms::all);
+    constexpr int cannot_drop = 77;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(cannot_drop);
+        }
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        auto run = run_viewer(open_deck("BLANK") + "{ESC}NCOMMA\n");
+        EXPECT_EQ(run->show->NECNAME, "COMMA.NEC");
+        EXPECT_EQ(run->show->NWIRES, 4);
+        EXPECT_FALSE(shows_exit_screen(run->last_screen()));
+        EXPECT_TRUE(fs::is_empty(tmp)) << "removed at the end of the run";
+        {
+            // The comma deck's empty scratch file stays while the run lasts.
+            const auto loaded = load_only("COMMA.NEC");
+            int folders = 0;
+            for (const auto& e : fs::directory_iterator(tmp)) {
+                ++folders;
+                EXPECT_EQ(fs::file_size(e.path() / viewer::scratch_name), 0u);
+            }
+            EXPECT_EQ(folders, 1);
+        }
+        EXPECT_TRUE(fs::is_empty(tmp));
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(".", fs::perms::owner_all);
+    const bool left_empty = fs::is_empty(tmp);
+    fs::remove_all(tmp);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == cannot_drop) GTEST_SKIP() << "no other user";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(left_empty);
+    EXPECT_FALSE(fs::exists(viewer::scratch_name));
+    EXPECT_FALSE(left_temporary_files());
 }
 
 TEST(Deck, ThousandWiresLoad) {
