@@ -1,7 +1,11 @@
-// The item scanner, one byte at a time.
+// The item scanner: a pointer over the text, the separators looked up in a
+// table, and the number items handed to the number forms where they stand.
 #include "console/items.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "console/number_forms.hpp"
 #include "console/runtime_error.hpp"
@@ -10,35 +14,38 @@ namespace console {
 
 namespace {
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
-bool is_line_end(int c) { return c == '\r' || c == '\n'; }
+enum : std::uint8_t { blank = 1, line_end = 2, comma = 4 };
+
+constexpr std::array<std::uint8_t, 256> kinds_of_bytes = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    kinds[' '] = kinds['\t'] = blank;
+    kinds['\r'] = kinds['\n'] = line_end;
+    kinds[','] = comma;
+    return kinds;
+}();
+
+std::uint8_t kind_of(char c) { return kinds_of_bytes[static_cast<unsigned char>(c)]; }
+
+// The first byte from p on of one of the kinds, or end.
+const char* find_kind(const char* p, const char* end, std::uint8_t kinds) {
+    while (p != end && (kind_of(*p) & kinds) == 0) ++p;
+    return p;
+}
 
 }  // namespace
 
-ItemScanner::ItemScanner(std::string_view text) : text_(text.substr(0, text.find('\x1a'))) {}
-
-int ItemScanner::peek() const {
-    if (at_end()) return -1;
-    return static_cast<unsigned char>(text_[position_]);
-}
-
-int ItemScanner::get() {
-    const int c = peek();
-    if (c >= 0) ++position_;
-    return c;
+ItemScanner::ItemScanner(std::string_view text) {
+    text = text.substr(0, text.find('\x1a'));
+    at_ = text.data();
+    end_ = text.data() + text.size();
 }
 
 std::string ItemScanner::read_line() {
     if (at_end()) raise(ErrorCode::InputPastEndOfFile);
-    std::string line;
-    for (int c = get(); c >= 0; c = get()) {
-        if (c == '\n') break;
-        if (c == '\r') {
-            if (peek() == '\n') get();
-            break;
-        }
-        line += static_cast<char>(c);
-    }
+    const char* stop = find_kind(at_, end_, line_end);
+    std::string line(at_, stop);
+    if (stop != end_) stop += *stop == '\r' && stop + 1 != end_ && stop[1] == '\n' ? 2 : 1;
+    at_ = stop;
     return line;
 }
 
@@ -46,7 +53,7 @@ std::vector<Item> ItemScanner::read_items(std::initializer_list<ItemKind> kinds)
     std::vector<Item> items;
     items.reserve(kinds.size());
     for (ItemKind kind : kinds) {
-        while (is_blank(peek()) || is_line_end(peek())) get();
+        while (at_ != end_ && (kind_of(*at_) & (blank | line_end)) != 0) ++at_;
         if (at_end()) raise(ErrorCode::InputPastEndOfFile);
         items.push_back(read_item(kind));
         finish_item();
@@ -61,22 +68,25 @@ std::string ItemScanner::read_text() { return read_items({ItemKind::Text})[0].te
 Item ItemScanner::read_item(ItemKind kind) {
     Item item;
     if (kind == ItemKind::Text) {
-        if (peek() == '"') {
-            get();
-            for (int c = get(); c >= 0 && c != '"'; c = get()) item.text += static_cast<char>(c);
+        if (*at_ == '"') {
+            const char* open = at_ + 1;
+            const void* close = std::memchr(open, '"', static_cast<std::size_t>(end_ - open));
+            const char* stop = close != nullptr ? static_cast<const char*>(close) : end_;
+            item.text.assign(open, stop);
+            at_ = stop == end_ ? end_ : stop + 1;
         } else {
-            while (peek() >= 0 && peek() != ',' && !is_line_end(peek())) {
-                item.text += static_cast<char>(get());
-            }
-            item.text.erase(item.text.find_last_not_of(" \t") + 1);
+            const char* stop = find_kind(at_, end_, comma | line_end);
+            const char* last = stop;
+            while (last != at_ && (kind_of(last[-1]) & blank) != 0) --last;
+            item.text.assign(at_, last);
+            at_ = stop;
         }
         return item;
     }
-    std::string text;
-    while (peek() >= 0 && peek() != ',' && !is_blank(peek()) && !is_line_end(peek())) {
-        text += static_cast<char>(get());
-    }
-    item.number = parse_number_item(text);
+    // The item is read past even when it does not hold a number that fits.
+    const char* start = at_;
+    at_ = find_kind(at_, end_, comma | blank | line_end);
+    item.number = parse_number_item(std::string_view(start, static_cast<std::size_t>(at_ - start)));
     if (kind == ItemKind::Whole) {
         const double whole = std::nearbyint(static_cast<double>(item.number));
         if (whole < -32768.0 || whole > 32767.0) raise(ErrorCode::Overflow);
@@ -87,15 +97,13 @@ Item ItemScanner::read_item(ItemKind kind) {
 
 // After an item: blanks, then one comma or line end, are consumed.
 void ItemScanner::finish_item() {
-    while (is_blank(peek())) get();
-    const int c = peek();
-    if (c == ',') {
-        get();
-    } else if (c == '\r') {
-        get();
-        if (peek() == '\n') get();
-    } else if (c == '\n') {
-        get();
+    while (at_ != end_ && (kind_of(*at_) & blank) != 0) ++at_;
+    if (at_ == end_) return;
+    if (*at_ == ',' || *at_ == '\n') {
+        ++at_;
+    } else if (*at_ == '\r') {
+        ++at_;
+        if (at_ != end_ && *at_ == '\n') ++at_;
     }
 }
 

@@ -35,17 +35,14 @@ public:
     std::string read_text();
     // The next line without its line end (CR LF, CR or LF).
     std::string read_line();
-    bool at_end() const { return position_ >= text_.size(); }
+    bool at_end() const { return at_ == end_; }
 
 private:
-    // The next byte, or -1 at the end.
-    int peek() const;
-    int get();
     Item read_item(ItemKind kind);
     void finish_item();
 
-    std::string_view text_;
-    std::size_t position_ = 0;
+    const char* at_;  // the next byte
+    const char* end_;
 };
 
 }  // namespace console

@@ -242,6 +242,7 @@ public:
     }
     void next() { ++pos_; }
     std::size_t pos() const { return pos_; }
+    std::string_view text() const { return s_; }
 
 private:
     std::string_view s_;
@@ -286,8 +287,26 @@ bool scan_based(Cursor& c, bool negative, Scan& out) {
 }
 
 bool scan_decimal(Cursor& c, bool negative, Scan& out) {
-    // Digits gathered without blanks for the correctly rounded conversion.
+    // The characters are converted where they stand while they lie
+    // together as the conversion reads them (as in every file item); once
+    // a blank comes between them, or the exponent is written otherwise, they
+    // are gathered without blanks, the exponent as "e" and its value.
+    const std::string_view s = c.text();
     std::string text;
+    bool together = true;
+    std::size_t first = 0, next = 0;  // where the characters together stand
+    int kept = 0;
+    auto gather = [&] {
+        if (together) text.assign(s.substr(first, next - first));
+        together = false;
+    };
+    auto keep = [&](char ch) {
+        const std::size_t at = c.pos();
+        if (kept++ == 0) first = next = at;
+        if (together && at != next) gather();
+        if (!together) text += ch;
+        next = at + 1;
+    };
     int digits = 0;
     int order = 0;  // the value lies in [10^(order-1), 10^order)
     bool seen_nonzero = false;
@@ -303,13 +322,10 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
             } else if (!seen_nonzero && seen_point) {
                 --order;
             }
-            text += ch;
+            keep(ch);
             ++digits;
         } else if (ch == '.' && !seen_point) {
-            if (digits == 0) {
-                text += '0';
-            }
-            text += ch;
+            keep(ch);
             seen_point = true;
         } else {
             break;
@@ -322,26 +338,39 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
     const char e = c.peek();
     if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
         Cursor look = c;
+        // Together: the letter, then the sign and at most six digits, each
+        // right after the one before.
+        bool exp_together = (e == 'E' || e == 'e') && look.pos() == next;
+        std::size_t at = look.pos() + 1;
         look.next();
         bool exp_negative = false;
         if (look.peek() == '+' || look.peek() == '-') {
+            exp_together = exp_together && look.pos() == at++;
             exp_negative = look.peek() == '-';
             look.next();
         }
         if (is_digit(look.peek())) {
             long exp = 0;
+            int exp_digits = 0;
             while (is_digit(look.peek())) {
+                exp_together = exp_together && look.pos() == at++;
                 if (exp < 1'000'000) {
                     exp = exp * 10 + (look.peek() - '0');
                 }
+                ++exp_digits;
                 look.next();
             }
             if (exp_negative) {
                 exp = -exp;
             }
             order += static_cast<int>(exp);
-            text += 'e';
-            text += std::to_string(exp);
+            if (exp_together && exp_digits <= 6 && together) {
+                next = at;
+            } else {
+                gather();
+                text += 'e';
+                text += std::to_string(exp);
+            }
             c = look;
         }
     }
@@ -351,7 +380,9 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
         return true;
     }
     float v = 0.0f;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    const char* from = together ? s.data() + first : text.data();
+    const char* to = together ? s.data() + next : text.data() + text.size();
+    const auto res = std::from_chars(from, to, v);
     if (res.ec == std::errc::result_out_of_range) {
         if (order > 0) {
             out.status = ScanStatus::Overflow;

@@ -70,6 +70,14 @@ TEST(ItemScanner, WholeItemsBeyondSixteenBitsOverflow) {
     EXPECT_EQ(ItemScanner("-32768.4").read_items({W})[0].number, -32768.0f);
 }
 
+TEST(ItemScanner, AnItemThatOverflowsIsReadPast) {
+    ItemScanner scanner("1e39 7\r\n1e99999999 8");
+    EXPECT_THROW(scanner.read_number(), console::RuntimeError);
+    EXPECT_EQ(scanner.read_number(), 7.0f);
+    EXPECT_THROW(scanner.read_number(), console::RuntimeError);
+    EXPECT_EQ(scanner.read_number(), 8.0f);
+}
+
 TEST(ItemScanner, LinesEndInCrLfCrOrLf) {
     ItemScanner scanner("one\r\ntwo\rthree\n\nlast");
     for (const char* line : {"one", "two", "three", "", "last"}) {

@@ -181,6 +181,13 @@ TEST(TypedNumber, Lines) {
         {"1D3", ok, 1000.0f},
         {"2.5e-1", ok, 0.25f},
         {"2.5E+2", ok, 250.0f},
+        // Blanks inside, and exponents written otherwise than the
+        // conversion reads them, gather the characters first.
+        {"1.5 E3", ok, 1500.0f},
+        {"1.5E - 3", ok, 0.0015f},
+        {"2.5e0000001", ok, 25.0f},
+        {"2.5d+01", ok, 25.0f},
+        {".5e1", ok, 5.0f},
         {"16777217", ok, 16777216.0f},
         {"&H1F", ok, 31.0f},
         {"&hff", ok, 255.0f},
