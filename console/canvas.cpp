@@ -15,10 +15,29 @@ void Canvas::set_rows(int rows) {
     clear();
 }
 
+void Canvas::set_colour0(std::uint8_t colour) {
+    if (colour == colour0_) return;
+    colour0_ = colour;
+    mark_rows(0, height - 1);
+}
+
+void Canvas::mark_rows(int y1, int y2) {
+    ++changes_;
+    for (int y = y1; y <= y2; ++y) row_stamps_[y] = changes_;
+}
+
+bool Canvas::rows_changed_since(int y1, int y2, std::uint64_t seen) const {
+    for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) {
+        if (row_stamps_[y] > seen) return true;
+    }
+    return false;
+}
+
 void Canvas::clear() {
     pixels_.fill(0);
     std::fill(cells_.begin(), cells_.end(), Cell{});
     ++generation_;
+    mark_rows(0, height - 1);
 }
 
 void Canvas::fill(const Rect& r, std::uint8_t colour) {
@@ -35,6 +54,7 @@ void Canvas::fill(const Rect& r, std::uint8_t colour) {
             cells_[(r - 1) * columns + c - 1] = Cell{};
     }
     ++generation_;
+    if (x1 <= x2) mark_rows(y1, y2);
 }
 
 void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
@@ -48,6 +68,7 @@ void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
         for (int x = 0; x < 8; ++x) p[x] = (bits >> (7 - x)) & 1 ? fg : 0;
     }
     ++generation_;
+    mark_rows(y0, std::min(y0 + cell_height_, height) - 1);
 }
 
 void Canvas::scroll_up() {
@@ -58,6 +79,7 @@ void Canvas::scroll_up() {
     std::move(cells_.begin() + columns, cells_.end(), cells_.begin());
     std::fill(cells_.end() - columns, cells_.end(), Cell{});
     ++generation_;
+    mark_rows(0, text_height - 1);
 }
 
 std::string Canvas::row_text(int row) const {

@@ -32,14 +32,17 @@ public:
     void set_rows(int rows);
 
     std::uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
-    void set_pixel(int x, int y, std::uint8_t colour) { pixels_[y * width + x] = colour; }
+    void set_pixel(int x, int y, std::uint8_t colour) {
+        pixels_[y * width + x] = colour;
+        row_stamps_[y] = ++changes_;
+    }
     const std::uint8_t* pixels() const { return pixels_.data(); }
 
     const Cell& cell(int row, int column) const { return cells_[(row - 1) * columns + column - 1]; }
 
     // The palette colour shown for index 0 (the screen's background).
     std::uint8_t colour0() const { return colour0_; }
-    void set_colour0(std::uint8_t colour) { colour0_ = colour; }
+    void set_colour0(std::uint8_t colour);
     // The palette colour actually shown for an index.
     std::uint8_t shown(std::uint8_t index) const { return index == 0 ? colour0_ : index; }
 
@@ -56,14 +59,31 @@ public:
     // All rows, each ended by a line feed.
     std::string text() const;
 
-    // Bumped on every change, so displays can tell whether to repaint.
+    // Bumped on every change of the text grid or of a filled area (lines
+    // and single pixels leave it alone), so that a display can tell a new
+    // screen of text.
     std::uint64_t generation() const { return generation_; }
 
+    // Every change, pixels and colour 0 included, is counted, and each pixel
+    // row keeps the count of its last change: a display that notes
+    // changes() when it shows the canvas can later tell the rows changed
+    // since, and compare only those.
+    std::uint64_t changes() const { return changes_; }
+    bool rows_changed_since(int y1, int y2, std::uint64_t seen) const;
+    // The same for the pixel rows of text row r.
+    bool text_row_changed_since(int row, std::uint64_t seen) const {
+        return rows_changed_since((row - 1) * cell_height_, row * cell_height_ - 1, seen);
+    }
+
 private:
+    void mark_rows(int y1, int y2);
+
     int rows_ = 25;
     int cell_height_ = 14;
     std::uint8_t colour0_ = 0;
     std::uint64_t generation_ = 0;
+    std::uint64_t changes_ = 0;
+    std::array<std::uint64_t, height> row_stamps_{};
     std::array<std::uint8_t, width * height> pixels_{};
     std::vector<Cell> cells_;
 };
