@@ -1,8 +1,7 @@
-// The terminal display: turning the canvas into cells of text and braille,
-// painting only the cells that changed, and owning the terminal while the
-// program runs: raw keys, the alternate screen, the size check, and putting
-// everything back on every way out (normal end, hand-over, signals, crash)
-// and while the program is stopped.
+// The terminal display: owning the terminal while the program runs (raw
+// keys, the alternate screen, the size check, and putting everything back
+// on every way out: normal end, hand-over, signals, crash, and while the
+// program is stopped) and sending a frame when the program waits.
 #include "console/displays/terminal.hpp"
 
 #include <poll.h>
@@ -15,14 +14,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "console/signals.hpp"
 
 namespace console {
 
 namespace {
-
-constexpr auto repaint_interval = std::chrono::milliseconds(16);
 
 // --- Restoring the terminal -----------------------------------------------------
 // Kept in plain globals so that signal handlers and atexit can reach them;
@@ -42,7 +40,8 @@ struct sigaction g_previous_stop {};
 struct sigaction g_previous_continue {};
 struct sigaction g_previous_winch {};
 
-constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+// The first frame erases the screen itself.
+constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l";
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // On the way out or to a stop, from a signal handler as often as not, there
@@ -129,136 +128,16 @@ void remove_handlers() {
     sigaction(SIGWINCH, &g_previous_winch, nullptr);
 }
 
-// --- Cells -------------------------------------------------------------------------
-
-char32_t latin1_glyph(char ch) {
-    const auto u = static_cast<unsigned char>(ch);
-    // Control characters, C1 included, must never reach the terminal.
-    if (u < 0x20 || (u >= 0x7f && u < 0xa0)) return U'?';
-    return u;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-void append_number(std::string& out, int n) { out += std::to_string(n); }
-
 void move_to(std::string& out, int row, int column) {
-    out += "\x1b[";
-    append_number(out, row);
-    out += ';';
-    append_number(out, column);
-    out += 'H';
+    out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
 }
 
 }  // namespace
 
-int ansi_colour(int pc_colour) {
-    static constexpr std::array<int, 8> order = {0, 4, 2, 6, 1, 5, 3, 7};
-    return order[pc_colour & 7] + (pc_colour & 8);
-}
-
-TerminalCell terminal_cell(const Canvas& canvas, int row, int column) {
-    const Cell& cell = canvas.cell(row, column);
-    if (cell.ch != 0 && cell.ch != ' ') {
-        return {latin1_glyph(cell.ch), canvas.shown(cell.fg), canvas.colour0()};
-    }
-    const int h = canvas.cell_height();
-    const int x0 = (column - 1) * 8, y0 = (row - 1) * h;
-    std::array<int, 16> count{};
-    for (int y = y0; y < y0 + h; ++y) {
-        for (int x = x0; x < x0 + 8; ++x) ++count[canvas.shown(canvas.pixel(x, y))];
-    }
-    int bg = 0, fg = -1;
-    for (int c = 1; c < 16; ++c) {
-        if (count[c] > count[bg]) bg = c;
-    }
-    for (int c = 0; c < 16; ++c) {
-        if (c != bg && count[c] > 0 && (fg < 0 || count[c] > count[fg])) fg = c;
-    }
-    const auto bg8 = static_cast<std::uint8_t>(bg);
-    if (fg < 0) return {U' ', bg8, bg8};
-    // Bits of the braille dots: left column top to bottom, then the right.
-    static constexpr std::array<std::array<int, 4>, 2> bit = {
-        {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
-    int dots = 0;
-    for (int k = 0; k < 4; ++k) {
-        for (int y = y0 + k * h / 4; y < y0 + (k + 1) * h / 4; ++y) {
-            for (int x = x0; x < x0 + 8; ++x) {
-                if (canvas.shown(canvas.pixel(x, y)) != bg) dots |= bit[(x - x0) / 4][k];
-            }
-        }
-    }
-    return {static_cast<char32_t>(0x2800 + dots), static_cast<std::uint8_t>(fg), bg8};
-}
-
-std::string TerminalPainter::paint(const Canvas& canvas,
-                                   std::optional<std::pair<int, int>> cursor) {
-    std::string out;
-    const int rows = canvas.rows();
-    if (cells_.empty() || rows != rows_) {
-        // An impossible glyph, so that every cell counts as changed.
-        cells_.assign(static_cast<std::size_t>(rows) * Canvas::columns, TerminalCell{0, 0, 0});
-        rows_ = rows;
-        fg_ = bg_ = -1;
-        out += "\x1b[0m\x1b[2J";
-    }
-    int at_row = -1, at_column = -1;
-    bool painted = false;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= Canvas::columns; ++c) {
-            const TerminalCell cell = terminal_cell(canvas, r, c);
-            TerminalCell& was = cells_[(r - 1) * Canvas::columns + c - 1];
-            if (cell == was) continue;
-            was = cell;
-            if (!painted) out += "\x1b[?25l";  // no cursor flitting about while we paint
-            painted = true;
-            if (r != at_row || c != at_column) move_to(out, r, c);
-            const bool blank = cell.glyph == U' ';
-            const bool new_fg = !blank && cell.fg != fg_, new_bg = cell.bg != bg_;
-            if (new_fg || new_bg) {
-                out += "\x1b[";
-                if (new_fg) {
-                    const int a = ansi_colour(cell.fg);
-                    append_number(out, a < 8 ? 30 + a : 90 + a - 8);
-                }
-                if (new_fg && new_bg) out += ';';
-                if (new_bg) {
-                    const int a = ansi_colour(cell.bg);
-                    append_number(out, a < 8 ? 40 + a : 100 + a - 8);
-                }
-                out += 'm';
-                if (new_fg) fg_ = cell.fg;
-                bg_ = cell.bg;
-            }
-            append_utf8(out, cell.glyph);
-            at_row = r;
-            at_column = c + 1;
-        }
-    }
-    if (cursor && (painted || cursor != cursor_)) {
-        move_to(out, cursor->first, cursor->second);
-        out += "\x1b[?25h";
-    } else if (!cursor && cursor_ && !painted) {
-        out += "\x1b[?25l";
-    }
-    cursor_ = cursor;
-    return out;
-}
-
 // --- The terminal itself -------------------------------------------------------------
 
-TerminalDisplay::TerminalDisplay(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+TerminalDisplay::TerminalDisplay(int in_fd, int out_fd, FrameTimer::Clock::duration frame_time)
+    : in_fd_(in_fd), out_fd_(out_fd), frames_(frame_time) {
     termios raw{};
     if (::tcgetattr(in_fd, &raw) != 0) throw std::runtime_error("standard input is no terminal");
     g_saved = raw;
@@ -326,8 +205,7 @@ void TerminalDisplay::present() {
         painter_.invalidate();
         too_small_shown_ = false;
     }
-    dirty_ = false;
-    last_present_ = std::chrono::steady_clock::now();
+    frames_.shown();
     if (canvas_ == nullptr) return;
     if (!fits()) {
         if (too_small_shown_) return;
@@ -355,7 +233,7 @@ bool TerminalDisplay::read_input(int timeout_ms) {
     pollfd p{in_fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, timeout_ms);
     if (ready <= 0) return false;  // nothing, or a signal (a resize) came first
-    unsigned char buffer[256];
+    unsigned char buffer[4096];
     const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) throw ProgramEnd{0};  // readable yet nothing there: the terminal hung up
@@ -370,12 +248,20 @@ int TerminalDisplay::esc_time_left() const {
     return TerminalInputParser::esc_timeout_ms - static_cast<int>(waited.count());
 }
 
+// Keys already typed are taken without showing the screen in between (a
+// frame is due only when the program has drawn for a frame meanwhile); the
+// screen is shown once none is left, as the program waits or polls.
 std::optional<Key> TerminalDisplay::read_key(bool wait) {
     for (;;) {
-        if (dirty_ || g_resized) present();
+        if (g_resized) present();
         if (fits()) {
-            if (std::optional<Key> key = parser_.take()) return key;
+            if (!parser_.ready()) read_input(0);
+            if (parser_.ready()) {
+                if (frames_.due(FrameTimer::Clock::now())) present();
+                return parser_.take();
+            }
         }
+        if (frames_.dirty()) present();
         // A resize signalled just before poll() began would go unseen
         // until the next key: look again now and then.
         int timeout = wait ? 500 : 0;
@@ -400,14 +286,13 @@ std::optional<Key> TerminalDisplay::take_hot_key(const Key& f1, const Key& f10) 
 
 void TerminalDisplay::show(const Canvas& canvas) {
     canvas_ = &canvas;
-    dirty_ = true;
-    if (std::chrono::steady_clock::now() - last_present_ >= repaint_interval) present();
+    if (frames_.changed(FrameTimer::Clock::now())) present();
 }
 
 void TerminalDisplay::line_cursor(const Canvas& canvas, bool visible, int row, int column) {
     canvas_ = &canvas;
-    dirty_ = true;
     cursor_ = visible ? std::optional<std::pair<int, int>>({row, column}) : std::nullopt;
+    if (frames_.changed(FrameTimer::Clock::now())) present();
 }
 
 void TerminalDisplay::finish(const Canvas& /*canvas*/) {

@@ -43,7 +43,7 @@ void TerminalInputParser::feed(unsigned char byte) {
     if (!held_.empty() && held_[0] == '\x1b') {
         if (byte == 0x1b && held_.size() == 1) {
             // Esc pressed twice: the first stands alone.
-            keys_.push_back(keys::Esc);
+            add(keys::Esc);
             return;
         }
         held_ += static_cast<char>(byte);
@@ -61,11 +61,11 @@ void TerminalInputParser::feed(unsigned char byte) {
     if (byte == 0x1b || byte >= 0xC0) {
         held_ = static_cast<char>(byte);
     } else if (byte == '\r' || byte == '\n') {
-        keys_.push_back(keys::Enter);
+        add(keys::Enter);
     } else if (byte == 0x7f || byte == 0x08) {
-        keys_.push_back(keys::Backspace);
+        add(keys::Backspace);
     } else if (byte == '\t' || (byte >= 0x20 && byte < 0x7f)) {
-        keys_.push_back(Key{static_cast<char>(byte), 0});
+        add(Key{static_cast<char>(byte), 0});
     }
     // Other control bytes and stray continuation bytes are no keys.
 }
@@ -84,7 +84,7 @@ void TerminalInputParser::finish_sequence() {
     // The Linux console sends Esc [ [ A for F1 (and B to E for F2 to F5).
     if (introducer == '[' && held_[2] == '[') {
         if (held_.size() < 4) return;
-        if (held_[3] == 'A') keys_.push_back(keys::F1);
+        if (held_[3] == 'A') add(keys::F1);
         held_.clear();
         return;
     }
@@ -95,7 +95,7 @@ void TerminalInputParser::finish_sequence() {
         return;
     }
     const std::string params = held_.substr(2, held_.size() - 3);
-    if (std::optional<Key> key = key_of_sequence(introducer, params, last)) keys_.push_back(*key);
+    if (std::optional<Key> key = key_of_sequence(introducer, params, last)) add(*key);
     held_.clear();
 }
 
@@ -105,7 +105,7 @@ void TerminalInputParser::finish_utf8() {
     // Only the characters up to U+00FF have a single byte in our text.
     if (lead == 0xC2 || lead == 0xC3) {
         const unsigned code = ((lead & 0x1F) << 6) | (static_cast<unsigned char>(held_[1]) & 0x3F);
-        if (code >= 0xA0) keys_.push_back(Key{static_cast<char>(code), 0});
+        if (code >= 0xA0) add(Key{static_cast<char>(code), 0});
     }
     held_.clear();
 }
@@ -115,24 +115,32 @@ void TerminalInputParser::timeout() {
     const std::string held = held_;
     held_.clear();
     if (held[0] != '\x1b') return;
-    keys_.push_back(keys::Esc);
+    add(keys::Esc);
     // What followed the Esc was typed, not sent as part of a sequence.
     for (std::size_t i = 1; i < held.size(); ++i) feed(static_cast<unsigned char>(held[i]));
+}
+
+void TerminalInputParser::add(const Key& key) {
+    keys_.push_back(key);
+    if (key.special()) ++specials_;
 }
 
 std::optional<Key> TerminalInputParser::take() {
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
+    if (key.special()) --specials_;
     return key;
 }
 
 std::optional<Key> TerminalInputParser::take_first_of(const Key& a, const Key& b) {
+    if (specials_ == 0 && a.special() && b.special()) return std::nullopt;
     const auto it =
         std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return k == a || k == b; });
     if (it == keys_.end()) return std::nullopt;
     const Key key = *it;
     keys_.erase(it);
+    if (key.special()) --specials_;
     return key;
 }
 

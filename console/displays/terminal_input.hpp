@@ -27,6 +27,8 @@ public:
     void timeout();
     // Whether bytes are held back waiting for the rest of a sequence.
     bool pending() const { return !held_.empty(); }
+    // Whether a decoded key is waiting.
+    bool ready() const { return !keys_.empty(); }
 
     std::optional<Key> take();
     // Removes and returns the first decoded key equal to a or b.
@@ -35,9 +37,13 @@ public:
 private:
     void finish_sequence();
     void finish_utf8();
+    void add(const Key& key);
 
     std::string held_;  // an escape sequence or a UTF-8 character so far
     std::deque<Key> keys_;
+    // Special keys among keys_, so that looking for a hot key among a long
+    // paste of text costs nothing.
+    std::size_t specials_ = 0;
 };
 
 }  // namespace console

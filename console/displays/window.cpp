@@ -1,16 +1,20 @@
 // The SDL2 side of the window display: the window and its renderer, the
 // translation of SDL's keys into ours, and when to present a frame.
 //
-// A frame is presented when the program next waits for a key, and during
-// long output at most every 16 ms, so that the window keeps up with the
-// user without spending the program's time on frames nobody can see.  The
-// events are taken from SDL whenever a frame is presented or a hot key is
-// looked for, so the window stays responsive while the program is busy.
+// A frame is presented when the program waits for a key with none left to
+// take, and during long output once the screen has been changed for a
+// frame (FrameTimer), so that the window keeps up with the user without
+// spending the program's time on frames nobody can see, and never shows a
+// screen half-built.  A frame that would show what the window shows
+// already is not presented.  The events are taken from SDL whenever a frame
+// is presented or a hot key is looked for, so the window stays responsive
+// while the program is busy.
 #include "console/displays/window.hpp"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 
@@ -20,8 +24,7 @@ namespace console {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto repaint_interval = std::chrono::milliseconds(16);
+using Clock = FrameTimer::Clock;
 constexpr auto blink_interval = std::chrono::milliseconds(265);
 
 std::optional<Key> special_key(const SDL_Keysym& sym) {
@@ -84,25 +87,39 @@ struct WindowDisplay::Impl {
     std::deque<Key> keys;
     bool closed = false;
     const Canvas* canvas = nullptr;
-    bool dirty = false;
-    Clock::time_point last_present{};
+    FrameTimer frames;
+    bool exposed = true;  // the window's picture is lost: present whatever it shows
     std::uint64_t polled_generation = ~0ull;
+    std::uint64_t presents = 0;
 
     bool cursor_visible = false;
     int cursor_row = 1, cursor_column = 1;
     bool blink_on = true;
     Clock::time_point next_blink{};
 
-    explicit Impl(const std::string& title);
+    // What the last frame presented showed, to tell whether the next one
+    // differs.
+    struct Shown {
+        std::vector<std::uint8_t> pixels;
+        std::uint8_t colour0 = 0;
+        bool cursor = false;
+        int cursor_row = 0, cursor_column = 0;
+        std::uint64_t changes = 0;  // the canvas's, when it was presented
+        const Canvas* canvas = nullptr;
+    } shown;
+
+    Impl(const std::string& title, Clock::duration frame_time);
     ~Impl() { close(); }
     void close();
     void handle(const SDL_Event& event);
     void pump();
+    bool changed_since_shown();
     void present();
     void draw();
 };
 
-WindowDisplay::Impl::Impl(const std::string& title) {
+WindowDisplay::Impl::Impl(const std::string& title, Clock::duration frame_time)
+    : frames(frame_time) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
     // With no screen SDL falls back to drivers that show nothing; those
     // are for tests, which ask for them by name.
@@ -159,7 +176,7 @@ void WindowDisplay::Impl::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                dirty = true;
+                exposed = true;
             }
             break;
         case SDL_KEYDOWN:
@@ -207,18 +224,51 @@ void WindowDisplay::Impl::draw() {
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
 }
 
-void WindowDisplay::Impl::present() {
-    dirty = false;
-    last_present = Clock::now();
-    draw();
-    SDL_RenderPresent(renderer);
+// Compares only the pixel rows changed since the last frame presented.
+bool WindowDisplay::Impl::changed_since_shown() {
+    const bool cursor = cursor_visible && blink_on;
+    if (canvas == nullptr) return false;
+    bool changed =
+        exposed || canvas != shown.canvas || canvas->colour0() != shown.colour0 ||
+        cursor != shown.cursor ||
+        (cursor && (cursor_row != shown.cursor_row || cursor_column != shown.cursor_column));
+    shown.pixels.resize(frame.size());
+    const std::uint8_t* p = canvas->pixels();
+    for (int y = 0; y < Canvas::height; ++y) {
+        if (shown.canvas == canvas && !canvas->rows_changed_since(y, y, shown.changes)) continue;
+        std::uint8_t* row = &shown.pixels[static_cast<std::size_t>(y) * Canvas::width];
+        const std::uint8_t* now = p + static_cast<std::size_t>(y) * Canvas::width;
+        if (std::memcmp(row, now, Canvas::width) != 0) {
+            std::memcpy(row, now, Canvas::width);
+            changed = true;
+        }
+    }
+    shown.canvas = canvas;
+    shown.changes = canvas->changes();
+    shown.colour0 = canvas->colour0();
+    shown.cursor = cursor;
+    shown.cursor_row = cursor_row;
+    shown.cursor_column = cursor_column;
+    return changed;
 }
 
-WindowDisplay::WindowDisplay(const std::string& title) : impl_(std::make_unique<Impl>(title)) {}
+void WindowDisplay::Impl::present() {
+    frames.shown();
+    if (!changed_since_shown()) return;
+    exposed = false;
+    draw();
+    SDL_RenderPresent(renderer);
+    ++presents;
+}
+
+WindowDisplay::WindowDisplay(const std::string& title, FrameTimer::Clock::duration frame_time)
+    : impl_(std::make_unique<Impl>(title, frame_time)) {}
 
 WindowDisplay::~WindowDisplay() = default;
 
 int WindowDisplay::scale() const { return impl_->scale; }
+
+std::uint64_t WindowDisplay::presents() const { return impl_->presents; }
 
 std::optional<Key> WindowDisplay::read_key(bool wait) {
     Impl& w = *impl_;
@@ -230,14 +280,16 @@ std::optional<Key> WindowDisplay::read_key(bool wait) {
         if (w.cursor_visible && now >= w.next_blink) {
             w.blink_on = !w.blink_on;
             w.next_blink = now + blink_interval;
-            w.dirty = true;
+            w.frames.changed(now);
         }
-        if (w.dirty) w.present();
+        // Keys already there are taken without a frame between them.
         if (!w.keys.empty()) {
+            if (w.frames.due(now)) w.present();
             const Key key = w.keys.front();
             w.keys.pop_front();
             return key;
         }
+        if (w.frames.dirty() || w.exposed) w.present();
         if (!wait) {
             // A program polling in a loop with nothing new to show is idle:
             // give the time back rather than spin.
@@ -278,8 +330,7 @@ void WindowDisplay::show(const Canvas& canvas) {
     Impl& w = *impl_;
     if (w.window == nullptr) return;
     w.canvas = &canvas;
-    w.dirty = true;
-    if (Clock::now() - w.last_present >= repaint_interval) {
+    if (w.frames.changed(Clock::now())) {
         w.pump();
         if (w.closed) throw ProgramEnd{0};
         w.present();
@@ -295,7 +346,7 @@ void WindowDisplay::line_cursor(const Canvas& canvas, bool visible, int row, int
     // Each key typed shows the cursor at once and starts its blink again.
     w.blink_on = true;
     w.next_blink = Clock::now() + blink_interval;
-    w.dirty = true;
+    w.frames.changed(Clock::now());
 }
 
 void WindowDisplay::finish(const Canvas& /*canvas*/) { impl_->close(); }

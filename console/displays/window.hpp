@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "console/display.hpp"
+#include "console/displays/frame_timer.hpp"
 
 namespace console {
 
 class WindowDisplay : public Display {
 public:
     // Opens the window; throws std::runtime_error when no window can be had.
-    explicit WindowDisplay(const std::string& title);
+    // A frame is presented whenever the program waits for a key, and while
+    // it does not, once the screen has been changed for frame_time.
+    explicit WindowDisplay(const std::string& title,
+                           FrameTimer::Clock::duration frame_time = FrameTimer::frame);
     ~WindowDisplay() override;
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
@@ -29,6 +33,8 @@ public:
 
     // The whole factor the canvas is shown at when the window opens.
     int scale() const;
+    // How many frames have been presented so far.
+    std::uint64_t presents() const;
 
     // What the renderer draws for the last frame presented, read back from
     // it: width x height colours as 0xRRGGBB, row by row.

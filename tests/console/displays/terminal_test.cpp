@@ -21,6 +21,7 @@
 #include "console/console.hpp"
 #include "tests/support/script_process.hpp"
 #include "tests/support/work_dir.hpp"
+#include "tests/support/terminal_screen.hpp"
 
 using console::Canvas;
 using console::TerminalCell;
@@ -28,125 +29,7 @@ using console::TerminalPainter;
 
 namespace {
 
-// A small terminal: the escape sequences the display uses, applied to a
-// grid of characters with their ANSI colours.
-class DecodedScreen {
-public:
-    struct Spot {
-        char32_t ch = U' ';
-        int fg = 7, bg = 0;
-    };
-
-    DecodedScreen(int rows, int columns) : rows_(rows), columns_(columns), grid_(rows * columns) {}
-
-    void feed(const std::string& bytes) {
-        for (char b : bytes) feed_byte(static_cast<unsigned char>(b));
-    }
-    const Spot& at(int row, int column) const { return grid_[(row - 1) * columns_ + column - 1]; }
-    std::string row_text(int row) const {
-        std::string out;
-        for (int c = 1; c <= columns_; ++c) {
-            const char32_t ch = at(row, c).ch;
-            out += ch < 0x80 ? static_cast<char>(ch) : ch >= 0x2800 && ch < 0x2900 ? '#' : '?';
-        }
-        return out.erase(out.find_last_not_of(' ') + 1);
-    }
-    std::string text() const {
-        std::string out;
-        for (int r = 1; r <= rows_; ++r) out += row_text(r) + "\n";
-        return out;
-    }
-    bool alternate_screen() const { return alternate_; }
-    int control_bytes() const { return control_bytes_; }
-
-private:
-    void feed_byte(unsigned char b) {
-        if (in_escape_) return escape_byte(b);
-        if (utf8_left_ > 0) {
-            code_ = (code_ << 6) | (b & 0x3F);
-            if (--utf8_left_ == 0) put(code_);
-            return;
-        }
-        if (b == 0x1b) {
-            in_escape_ = true;
-            sequence_.clear();
-        } else if (b >= 0xE0) {
-            code_ = b & 0x0F;
-            utf8_left_ = 2;
-        } else if (b >= 0xC0) {
-            code_ = b & 0x1F;
-            utf8_left_ = 1;
-        } else if (b >= 0x20 && b != 0x7f) {
-            put(b);
-        } else {
-            ++control_bytes_;
-        }
-    }
-
-    void escape_byte(unsigned char b) {
-        sequence_ += static_cast<char>(b);
-        if (sequence_.size() == 1 && b != '[') {
-            in_escape_ = false;
-            return;
-        }
-        if (sequence_.size() == 1 || b < 0x40 || b > 0x7e) return;
-        in_escape_ = false;
-        const bool private_mode = sequence_.size() > 1 && sequence_[1] == '?';
-        std::vector<int> params;
-        std::string number;
-        for (char c :
-             sequence_.substr(private_mode ? 2 : 1, sequence_.size() - (private_mode ? 3 : 2))) {
-            if (c == ';') {
-                params.push_back(number.empty() ? 0 : std::stoi(number));
-                number.clear();
-            } else {
-                number += c;
-            }
-        }
-        params.push_back(number.empty() ? 0 : std::stoi(number));
-        switch (b) {
-            case 'H':
-                row_ = std::max(params[0], 1);
-                column_ = params.size() > 1 ? std::max(params[1], 1) : 1;
-                break;
-            case 'J':
-                if (params[0] == 2) std::fill(grid_.begin(), grid_.end(), Spot{U' ', fg_, bg_});
-                break;
-            case 'm':
-                for (int p : params) {
-                    if (p == 0) fg_ = 7, bg_ = 0;
-                    if (p >= 30 && p <= 37) fg_ = p - 30;
-                    if (p >= 90 && p <= 97) fg_ = p - 90 + 8;
-                    if (p == 39) fg_ = 7;
-                    if (p >= 40 && p <= 47) bg_ = p - 40;
-                    if (p >= 100 && p <= 107) bg_ = p - 100 + 8;
-                    if (p == 49) bg_ = 0;
-                }
-                break;
-            case 'h':
-            case 'l':
-                if (private_mode && params[0] == 1049) alternate_ = b == 'h';
-                break;
-            default: break;
-        }
-    }
-
-    void put(char32_t ch) {
-        if (row_ >= 1 && row_ <= rows_ && column_ >= 1 && column_ <= columns_) {
-            grid_[(row_ - 1) * columns_ + column_ - 1] = Spot{ch, fg_, bg_};
-        }
-        ++column_;
-    }
-
-    int rows_, columns_;
-    std::vector<Spot> grid_;
-    int row_ = 1, column_ = 1, fg_ = 7, bg_ = 0;
-    bool in_escape_ = false, alternate_ = false;
-    std::string sequence_;
-    char32_t code_ = 0;
-    int utf8_left_ = 0;
-    int control_bytes_ = 0;
-};
+using DecodedScreen = testing_support::TerminalScreen;
 
 // A canvas written through the console, as the programs write it.
 struct Painted {
@@ -228,7 +111,8 @@ TEST(TerminalPainter, SendsOnlyChangedCellsAndNoControlCharacters) {
     EXPECT_EQ(screen.at(5, 1).ch, U'?');
     EXPECT_EQ(screen.at(5, 2).ch, U'?');
     EXPECT_EQ(screen.at(5, 3).ch, U'\u00e9');
-    EXPECT_NE(shown.find("\x1b[5;4H\x1b[?25h"), std::string::npos) << "the line cursor";
+    EXPECT_EQ(screen.cursor(), (std::pair{5, 4})) << "the line cursor";
+    EXPECT_TRUE(screen.cursor_visible());
 }
 
 // --- korva27 on a pseudo-terminal ---------------------------------------------------
