@@ -1,0 +1,162 @@
+// What the displays show for each key on the wire screen of a deck of a
+// thousand wires, run a key at a time on the real displays: the terminal
+// display over a pseudo-terminal sends little more than the changed cells
+// need, and nothing for a key that changes nothing; the window display
+// (SDL's offscreen driver) presents one frame for a key that changes the
+// picture and none for one that does not.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "console/displays/window.hpp"
+#include "tests/support/terminal_run.hpp"
+#include "tests/support/terminal_screen.hpp"
+#include "tests/viewer/viewer_harness.hpp"
+
+using testing_support::changed_cells_ideal;
+using testing_support::lean_limit;
+using testing_support::ScopedTempDir;
+using testing_support::TerminalRun;
+using testing_support::TerminalScreen;
+
+namespace {
+
+// BIG.NEC: the most wires a deck may have, in a spiral, so that the drawing
+// covers most of the screen.
+void write_big_deck() {
+    std::ofstream deck("BIG.NEC", std::ios::binary);
+    deck << "CM 1000 wires\r\nCE\r\n";
+    for (int n = 1; n <= viewer::max_wires; ++n) {
+        const double a = n * 0.05, r = 1 + n * 0.01;
+        deck << "GW " << n << " 11 " << r * std::cos(a) << ' ' << r * std::sin(a) << ' '
+             << n * 0.002 << ' ' << -r * std::cos(a) << ' ' << -r * std::sin(a) << " 0.5 0.001\r\n";
+    }
+    deck << "GS 0 0 1\r\nGE 0\r\nEN\r\n";
+}
+
+// Frames never cut short by time: each wait shows one whole screen.
+constexpr auto no_frame_time = std::chrono::hours(1);
+
+}  // namespace
+
+TEST(TerminalFrames, WireScreenKeysSendLittleMoreThanTheirChangedCells) {
+    ScopedTempDir dir;
+    write_big_deck();
+    // The start screen, the listing, the name typed, the wire screen, a
+    // turn to the left, and a key the wire screen does not know.
+    TerminalRun run(43, {"\r", "B", "I", "G", "\r", "\x1b[D", "j"}, no_frame_time);
+    {
+        console::Console c(run.display());
+        auto scene = std::make_unique<viewer::Scene>();
+        viewer::run_viewer(c, *scene);
+        ASSERT_EQ(scene->NWIRES, viewer::max_wires);
+    }
+    const std::vector<TerminalRun::Frame> frames = run.frames();
+    ASSERT_EQ(frames.size(), 8u);
+    TerminalScreen screen(43, 80);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        screen.feed(frames[i].bytes);
+        EXPECT_TRUE(screen.shows(frames[i].after)) << "frame " << i << "\n" << screen.text();
+    }
+    EXPECT_EQ(screen.control_bytes(), 0);
+
+    struct Lean {
+        const char* what;
+        std::size_t frame;
+    };
+    const Lean lean[] = {{"the first screen", 0}, {"the wire screen", 5}, {"a turn", 6}};
+    for (const Lean& l : lean) {
+        const TerminalRun::Frame& f = frames[l.frame];
+        const std::size_t ideal = changed_cells_ideal(f.before, f.after);
+        EXPECT_LE(f.bytes.size(), lean_limit(ideal)) << l.what << ": ideal " << ideal;
+    }
+    EXPECT_NE(frames[6].after, frames[6].before) << "the turn changes the picture";
+    EXPECT_EQ(frames[7].bytes, "") << "a key that changes nothing";
+}
+
+namespace {
+
+// The window display, each key pushed into SDL only once the program waits
+// for it, counting the frames presented for each.
+class CountingWindow : public console::Display {
+public:
+    explicit CountingWindow(std::vector<std::function<void()>> keys)
+        : window_("tesquin2 test", no_frame_time), keys_(std::move(keys)) {}
+
+    std::optional<console::Key> read_key(bool /*wait*/) override {
+        if (std::optional<console::Key> key = window_.read_key(false)) return key;
+        presents.push_back(window_.presents());
+        if (next_ == keys_.size()) throw console::ProgramEnd{3};
+        keys_[next_++]();
+        for (;;) {
+            if (std::optional<console::Key> key = window_.read_key(true)) return key;
+        }
+    }
+    std::optional<console::Key> take_hot_key(const console::Key& f1,
+                                             const console::Key& f10) override {
+        return window_.take_hot_key(f1, f10);
+    }
+    void show(const console::Canvas& canvas) override { window_.show(canvas); }
+    void line_cursor(const console::Canvas& canvas, bool visible, int row, int column) override {
+        window_.line_cursor(canvas, visible, row, column);
+    }
+    void finish(const console::Canvas& canvas) override { window_.finish(canvas); }
+
+    std::vector<std::uint64_t> presents;  // presented so far, at each wait
+
+private:
+    console::WindowDisplay window_;
+    std::vector<std::function<void()>> keys_;
+    std::size_t next_ = 0;
+};
+
+void push_key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+void push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST(WindowFrames, OneFrameForAKeyThatChangesThePictureNoneForOneThatDoesNot) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ScopedTempDir dir;
+    write_big_deck();
+    CountingWindow window({
+        [] { push_key(SDLK_RETURN); },
+        [] { push_text("B"); },
+        [] { push_text("I"); },
+        [] { push_text("G"); },
+        [] { push_key(SDLK_RETURN); },
+        [] { push_key(SDLK_LEFT); },
+        [] { push_text("j"); },
+        [] { push_key(SDLK_PAGEUP); },
+    });
+    {
+        console::Console c(window);
+        auto scene = std::make_unique<viewer::Scene>();
+        viewer::run_viewer(c, *scene);
+        ASSERT_EQ(scene->NWIRES, viewer::max_wires);
+    }
+    const std::vector<std::uint64_t>& p = window.presents;
+    ASSERT_EQ(p.size(), 9u);
+    EXPECT_EQ(p[5] - p[4], 1u) << "the wire screen";
+    EXPECT_EQ(p[6] - p[5], 1u) << "a turn";
+    EXPECT_EQ(p[7] - p[6], 0u) << "a key that changes nothing";
+    EXPECT_EQ(p[8] - p[7], 1u) << "the next wire highlighted";
+}
