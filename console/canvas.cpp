@@ -22,8 +22,7 @@ void Canvas::set_colour0(std::uint8_t colour) {
 }
 
 void Canvas::mark_rows(int y1, int y2) {
-    ++changes_;
-    for (int y = y1; y <= y2; ++y) row_stamps_[y] = changes_;
+    for (int y = y1; y <= y2; ++y) row_stamps_[y] = epoch_;
 }
 
 bool Canvas::rows_changed_since(int y1, int y2, std::uint64_t seen) const {

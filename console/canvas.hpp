@@ -2,6 +2,7 @@
 // laid over them.  Everything a display shows comes from here.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,9 +35,15 @@ public:
     std::uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
     void set_pixel(int x, int y, std::uint8_t colour) {
         pixels_[y * width + x] = colour;
-        row_stamps_[y] = ++changes_;
+        row_stamps_[y] = epoch_;
     }
     const std::uint8_t* pixels() const { return pixels_.data(); }
+    // For drawing many pixels at once: rows y1 to y2 count as changed, and
+    // their pixels may then be written through the pointer given.
+    std::uint8_t* change_rows(int y1, int y2) {
+        mark_rows(std::max(y1, 0), std::min(y2, height - 1));
+        return pixels_.data();
+    }
 
     const Cell& cell(int row, int column) const { return cells_[(row - 1) * columns + column - 1]; }
 
@@ -64,11 +71,11 @@ public:
     // screen of text.
     std::uint64_t generation() const { return generation_; }
 
-    // Every change, pixels and colour 0 included, is counted, and each pixel
-    // row keeps the count of its last change: a display that notes
-    // changes() when it shows the canvas can later tell the rows changed
-    // since, and compare only those.
-    std::uint64_t changes() const { return changes_; }
+    // Each pixel row keeps the epoch of its last change (colour 0 counts
+    // for every row).  A display that takes a look() when it shows the
+    // canvas can later tell the rows changed since, and compare only those;
+    // a look starts a new epoch, so that any number of displays can look.
+    std::uint64_t look() const { return epoch_++; }
     bool rows_changed_since(int y1, int y2, std::uint64_t seen) const;
     // The same for the pixel rows of text row r.
     bool text_row_changed_since(int row, std::uint64_t seen) const {
@@ -82,7 +89,7 @@ private:
     int cell_height_ = 14;
     std::uint8_t colour0_ = 0;
     std::uint64_t generation_ = 0;
-    std::uint64_t changes_ = 0;
+    mutable std::uint64_t epoch_ = 1;
     std::array<std::uint64_t, height> row_stamps_{};
     std::array<std::uint8_t, width * height> pixels_{};
     std::vector<Cell> cells_;

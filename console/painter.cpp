@@ -88,9 +88,9 @@ double Painter::to_pixels(double length) const {
     return length * w / std::fabs(window_->x2 - window_->x1);
 }
 
-void Painter::plot(int x, int y, std::uint8_t colour) {
+void Painter::plot(std::uint8_t* pixels, int x, int y, std::uint8_t colour) const {
     if (x >= viewport_.x1 && x <= viewport_.x2 && y >= viewport_.y1 && y <= viewport_.y2) {
-        canvas_.set_pixel(x, y, colour);
+        pixels[y * Canvas::width + x] = colour;
     }
 }
 
@@ -111,8 +111,13 @@ void Painter::draw_line(double x1, double y1, double x2, double y2, int colour) 
     const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     int err = dx + dy;
     const auto c = static_cast<std::uint8_t>(colour);
+    std::uint8_t* pixels = canvas_.change_rows(std::min(ay, by), std::max(ay, by));
+    // The viewport in locals: the pixel stores cannot then make the loop
+    // read it again each step.
+    const Rect v = viewport_;
     for (;;) {
-        plot(ax, ay, c);
+        if (ax >= v.x1 && ax <= v.x2 && ay >= v.y1 && ay <= v.y2)
+            pixels[ay * Canvas::width + ax] = c;
         if (ax == bx && ay == by) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -134,20 +139,23 @@ void Painter::draw_circle(double x, double y, double radius, int colour) {
     }
     const double ry = rx * circle_aspect;
     const auto c = static_cast<std::uint8_t>(colour);
+    // The rows it may touch, however far off the screen its centre lies.
+    auto row = [](double y) { return static_cast<int>(std::clamp(y, -1.0, 1.0 * Canvas::height)); };
+    std::uint8_t* pixels = canvas_.change_rows(row(centre.y - ry) - 1, row(centre.y + ry) + 1);
     // Step along both axes so that no gaps open where the curve is steep.
     for (int dx = -static_cast<int>(rx); dx <= static_cast<int>(rx); ++dx) {
         const double t = rx > 0 ? dx / rx : 0.0;
         const double dy = ry * std::sqrt(std::max(0.0, 1.0 - t * t));
         const int px = nearest(centre.x + dx);
-        plot(px, nearest(centre.y + dy), c);
-        plot(px, nearest(centre.y - dy), c);
+        plot(pixels, px, nearest(centre.y + dy), c);
+        plot(pixels, px, nearest(centre.y - dy), c);
     }
     for (int dy = -static_cast<int>(ry); dy <= static_cast<int>(ry); ++dy) {
         const double t = ry > 0 ? dy / ry : 0.0;
         const double dx = rx * std::sqrt(std::max(0.0, 1.0 - t * t));
         const int py = nearest(centre.y + dy);
-        plot(nearest(centre.x + dx), py, c);
-        plot(nearest(centre.x - dx), py, c);
+        plot(pixels, nearest(centre.x + dx), py, c);
+        plot(pixels, nearest(centre.x - dx), py, c);
     }
 }
 

@@ -42,7 +42,7 @@ private:
     Point to_pixels(double x, double y) const;
     // A length along x in the same way.
     double to_pixels(double length) const;
-    void plot(int x, int y, std::uint8_t colour);
+    void plot(std::uint8_t* pixels, int x, int y, std::uint8_t colour) const;
 
     Canvas& canvas_;
     Rect viewport_{0, 0, Canvas::width - 1, Canvas::height - 1};

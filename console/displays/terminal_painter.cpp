@@ -272,7 +272,7 @@ std::string TerminalPainter::paint(const Canvas& canvas,
         }
     }
     canvas_ = &canvas;
-    seen_ = canvas.changes();
+    seen_ = canvas.look();
     rows_ = rows;
 
     // The changes from what the terminal shows; or the screen erased in its

@@ -73,7 +73,7 @@ private:
     std::vector<TerminalCell> next_;   // the frame being painted
     int rows_ = 0;
     const Canvas* canvas_ = nullptr;  // the canvas last painted, and
-    std::uint64_t seen_ = 0;          // its changes() then
+    std::uint64_t seen_ = 0;          // and the epoch it was painted in
     TerminalPen pen_;
     std::optional<std::pair<int, int>> cursor_;  // the line cursor shown
     bool cursor_known_ = true;                   // false: whether the cursor shows is unknown

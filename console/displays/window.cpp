@@ -104,7 +104,7 @@ struct WindowDisplay::Impl {
         std::uint8_t colour0 = 0;
         bool cursor = false;
         int cursor_row = 0, cursor_column = 0;
-        std::uint64_t changes = 0;  // the canvas's, when it was presented
+        std::uint64_t epoch = 0;  // the canvas's, when it was presented
         const Canvas* canvas = nullptr;
     } shown;
 
@@ -235,7 +235,7 @@ bool WindowDisplay::Impl::changed_since_shown() {
     shown.pixels.resize(frame.size());
     const std::uint8_t* p = canvas->pixels();
     for (int y = 0; y < Canvas::height; ++y) {
-        if (shown.canvas == canvas && !canvas->rows_changed_since(y, y, shown.changes)) continue;
+        if (shown.canvas == canvas && !canvas->rows_changed_since(y, y, shown.epoch)) continue;
         std::uint8_t* row = &shown.pixels[static_cast<std::size_t>(y) * Canvas::width];
         const std::uint8_t* now = p + static_cast<std::size_t>(y) * Canvas::width;
         if (std::memcmp(row, now, Canvas::width) != 0) {
@@ -244,7 +244,7 @@ bool WindowDisplay::Impl::changed_since_shown() {
         }
     }
     shown.canvas = canvas;
-    shown.changes = canvas->changes();
+    shown.epoch = canvas->look();
     shown.colour0 = canvas->colour0();
     shown.cursor = cursor;
     shown.cursor_row = cursor_row;
