@@ -50,12 +50,12 @@ std::string ItemScanner::read_line() {
 }
 
 std::vector<Item> ItemScanner::read_items(std::initializer_list<ItemKind> kinds) {
-    std::vector<Item> items;
-    items.reserve(kinds.size());
+    std::vector<Item> items(kinds.size());
+    Item* item = items.data();
     for (ItemKind kind : kinds) {
         while (at_ != end_ && (kind_of(*at_) & (blank | line_end)) != 0) ++at_;
         if (at_end()) raise(ErrorCode::InputPastEndOfFile);
-        items.push_back(read_item(kind));
+        read_item(kind, *item++);
         finish_item();
     }
     return items;
@@ -65,8 +65,7 @@ float ItemScanner::read_number() { return read_items({ItemKind::Number})[0].numb
 
 std::string ItemScanner::read_text() { return read_items({ItemKind::Text})[0].text; }
 
-Item ItemScanner::read_item(ItemKind kind) {
-    Item item;
+void ItemScanner::read_item(ItemKind kind, Item& item) {
     if (kind == ItemKind::Text) {
         if (*at_ == '"') {
             const char* open = at_ + 1;
@@ -74,25 +73,26 @@ Item ItemScanner::read_item(ItemKind kind) {
             const char* stop = close != nullptr ? static_cast<const char*>(close) : end_;
             item.text.assign(open, stop);
             at_ = stop == end_ ? end_ : stop + 1;
-        } else {
-            const char* stop = find_kind(at_, end_, comma | line_end);
-            const char* last = stop;
-            while (last != at_ && (kind_of(last[-1]) & blank) != 0) --last;
-            item.text.assign(at_, last);
-            at_ = stop;
+            return;
         }
-        return item;
+        const char* stop = find_kind(at_, end_, comma | line_end);
+        const char* last = stop;
+        while (last != at_ && (kind_of(last[-1]) & blank) != 0) --last;
+        item.text.assign(at_, last);
+        at_ = stop;
+        return;
     }
     // The item is read past even when it does not hold a number that fits.
-    const char* start = at_;
-    at_ = find_kind(at_, end_, comma | blank | line_end);
-    item.number = parse_number_item(std::string_view(start, static_cast<std::size_t>(at_ - start)));
+    const ItemNumber number =
+        scan_number_item(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
+    at_ = find_kind(at_ + number.length, end_, comma | blank | line_end);
+    if (number.error) raise(*number.error);
+    item.number = number.value;
     if (kind == ItemKind::Whole) {
         const double whole = std::nearbyint(static_cast<double>(item.number));
         if (whole < -32768.0 || whole > 32767.0) raise(ErrorCode::Overflow);
         item.number = static_cast<float>(whole);
     }
-    return item;
 }
 
 // After an item: blanks, then one comma or line end, are consumed.

@@ -38,7 +38,7 @@ public:
     bool at_end() const { return at_ == end_; }
 
 private:
-    Item read_item(ItemKind kind);
+    void read_item(ItemKind kind, Item& item);
     void finish_item();
 
     const char* at_;  // the next byte

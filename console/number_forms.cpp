@@ -1,9 +1,11 @@
 // The number forms, and the parsers of typed values and of file items.
 #include "console/number_forms.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -229,24 +231,26 @@ int hex_value(char c) {
     return -1;
 }
 
-// Walks a text, stepping over blanks wherever they are.
+// The characters of a number as the scanner sees them.  Blanks anywhere in
+// a typed line do not count, so a line that holds any is read from a copy
+// without them; a file item never holds one.
 class Cursor {
 public:
-    explicit Cursor(std::string_view s, std::size_t pos = 0) : s_(s), pos_(pos) {}
+    explicit Cursor(std::string_view s) : p_(s.data()), end_(s.data() + s.size()) {}
 
-    char peek() {
-        while (pos_ < s_.size() && is_blank(s_[pos_])) {
-            ++pos_;
-        }
-        return pos_ < s_.size() ? s_[pos_] : '\0';
+    char peek() const { return p_ != end_ ? *p_ : '\0'; }
+    // The character k places on.
+    char peek(std::size_t k) const {
+        return k < static_cast<std::size_t>(end_ - p_) ? p_[k] : '\0';
     }
-    void next() { ++pos_; }
-    std::size_t pos() const { return pos_; }
-    std::string_view text() const { return s_; }
+    void next() { ++p_; }
+    void skip(std::size_t k) { p_ += k; }
+    const char* at() const { return p_; }
+    const char* end() const { return end_; }
 
 private:
-    std::string_view s_;
-    std::size_t pos_;
+    const char* p_;
+    const char* end_;
 };
 
 bool is_short_whole(float v) { return v >= -32768.0f && v <= 32767.0f && v == std::floor(v); }
@@ -286,46 +290,73 @@ bool scan_based(Cursor& c, bool negative, Scan& out) {
     return true;
 }
 
+// The power of ten the value of the digits lies below: [10^(order-1),
+// 10^order); zero digits alone have none.
+std::optional<int> order_of(const char* first, const char* last) {
+    int order = 0;
+    bool seen_nonzero = false, seen_point = false;
+    for (const char* p = first; p != last; ++p) {
+        if (*p == '.') {
+            seen_point = true;
+        } else if (*p != '0' || seen_nonzero) {
+            seen_nonzero = true;
+            if (!seen_point) ++order;
+        } else if (seen_point) {
+            --order;
+        }
+    }
+    return seen_nonzero ? std::optional<int>(order) : std::nullopt;
+}
+
+// The usual number, written as the conversion reads it (digits, a point,
+// an exponent with "e" of at most six digits) and in range, is left to the
+// conversion whole, which then also finds where it ends.
+bool scan_as_written(Cursor& c, bool negative, Scan& out) {
+    const char lead = c.peek();
+    if (!is_digit(lead) && lead != '.') {
+        return false;
+    }
+    const char* first = c.at();
+    float v = 0.0f;
+    const auto [stop, ec] = std::from_chars(first, c.end(), v);
+    if (ec != std::errc{}) {
+        return false;
+    }
+    const char* p = stop;
+    int exp_digits = 0;
+    for (; p != first && is_digit(p[-1]); --p) {
+        ++exp_digits;
+    }
+    if (p != first && (p[-1] == '+' || p[-1] == '-')) {
+        --p;
+    }
+    const bool exp_read = p != first && (p[-1] == 'e' || p[-1] == 'E');
+    if (exp_read && exp_digits > 6) {
+        return false;
+    }
+    if (!exp_read && stop != c.end() && (*stop == 'd' || *stop == 'D')) {
+        const std::size_t k = stop + 1 != c.end() && (stop[1] == '+' || stop[1] == '-') ? 2 : 1;
+        if (stop + k < c.end() && is_digit(stop[k])) {
+            return false;
+        }
+    }
+    c.skip(static_cast<std::size_t>(stop - first));
+    out.status = ScanStatus::Ok;
+    out.value = negative ? -v : v;
+    return true;
+}
+
+// Any other number: its digits read one by one, an exponent in D or of
+// more digits, or a value out of range.
 bool scan_decimal(Cursor& c, bool negative, Scan& out) {
-    // The characters are converted where they stand while they lie
-    // together as the conversion reads them (as in every file item); once
-    // a blank comes between them, or the exponent is written otherwise, they
-    // are gathered without blanks, the exponent as "e" and its value.
-    const std::string_view s = c.text();
-    std::string text;
-    bool together = true;
-    std::size_t first = 0, next = 0;  // where the characters together stand
-    int kept = 0;
-    auto gather = [&] {
-        if (together) text.assign(s.substr(first, next - first));
-        together = false;
-    };
-    auto keep = [&](char ch) {
-        const std::size_t at = c.pos();
-        if (kept++ == 0) first = next = at;
-        if (together && at != next) gather();
-        if (!together) text += ch;
-        next = at + 1;
-    };
+    const char* first = c.at();
     int digits = 0;
-    int order = 0;  // the value lies in [10^(order-1), 10^order)
-    bool seen_nonzero = false;
     bool seen_point = false;
     for (;;) {
         const char ch = c.peek();
         if (is_digit(ch)) {
-            if (ch != '0') {
-                seen_nonzero = true;
-            }
-            if (seen_nonzero && !seen_point) {
-                ++order;
-            } else if (!seen_nonzero && seen_point) {
-                --order;
-            }
-            keep(ch);
             ++digits;
         } else if (ch == '.' && !seen_point) {
-            keep(ch);
             seen_point = true;
         } else {
             break;
@@ -335,56 +366,49 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
     if (digits == 0) {
         return false;
     }
+    const char* mantissa_end = c.at();
+    // The conversion reads the characters where they stand, unless the
+    // exponent is written otherwise than it reads them: then the mantissa
+    // and "e" and the exponent's value are put together for it.
+    bool as_written = true;
+    long exp = 0;
     const char e = c.peek();
     if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
-        Cursor look = c;
-        // Together: the letter, then the sign and at most six digits, each
-        // right after the one before.
-        bool exp_together = (e == 'E' || e == 'e') && look.pos() == next;
-        std::size_t at = look.pos() + 1;
-        look.next();
+        std::size_t k = 1;
         bool exp_negative = false;
-        if (look.peek() == '+' || look.peek() == '-') {
-            exp_together = exp_together && look.pos() == at++;
-            exp_negative = look.peek() == '-';
-            look.next();
+        if (c.peek(k) == '+' || c.peek(k) == '-') {
+            exp_negative = c.peek(k) == '-';
+            ++k;
         }
-        if (is_digit(look.peek())) {
-            long exp = 0;
+        if (is_digit(c.peek(k))) {
             int exp_digits = 0;
-            while (is_digit(look.peek())) {
-                exp_together = exp_together && look.pos() == at++;
+            for (; is_digit(c.peek(k)); ++k, ++exp_digits) {
                 if (exp < 1'000'000) {
-                    exp = exp * 10 + (look.peek() - '0');
+                    exp = exp * 10 + (c.peek(k) - '0');
                 }
-                ++exp_digits;
-                look.next();
             }
             if (exp_negative) {
                 exp = -exp;
             }
-            order += static_cast<int>(exp);
-            if (exp_together && exp_digits <= 6 && together) {
-                next = at;
-            } else {
-                gather();
-                text += 'e';
-                text += std::to_string(exp);
-            }
-            c = look;
+            as_written = (e == 'E' || e == 'e') && exp_digits <= 6;
+            c.skip(k);
         }
     }
     out.status = ScanStatus::Ok;
-    if (!seen_nonzero) {
-        out.value = 0.0f;
-        return true;
-    }
     float v = 0.0f;
-    const char* from = together ? s.data() + first : text.data();
-    const char* to = together ? s.data() + next : text.data() + text.size();
-    const auto res = std::from_chars(from, to, v);
-    if (res.ec == std::errc::result_out_of_range) {
-        if (order > 0) {
+    std::errc ec;
+    if (as_written) {
+        ec = std::from_chars(first, c.at(), v).ec;
+    } else {
+        std::string text(first, mantissa_end);
+        text += 'e';
+        text += std::to_string(exp);
+        ec = std::from_chars(text.data(), text.data() + text.size(), v).ec;
+    }
+    if (ec == std::errc::result_out_of_range) {
+        // Too large is an overflow; too small, or no digit but zeros, is 0.
+        const std::optional<int> order = order_of(first, mantissa_end);
+        if (order && *order + exp > 0) {
             out.status = ScanStatus::Overflow;
         }
         v = 0.0f;
@@ -394,9 +418,21 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
 }
 
 // Reads as far as the text forms a number, the type character included.
-Scan scan_number(std::string_view s) {
+// Blanks are passed over, unless the text is a file's, where they end an
+// item (and a number never holds one).
+Scan scan_number(std::string_view s, bool blanks_end = false) {
+    std::string without_blanks;
+    std::string_view text = s;
+    if (!blanks_end && std::any_of(s.begin(), s.end(), is_blank)) {
+        for (char ch : s) {
+            if (!is_blank(ch)) {
+                without_blanks += ch;
+            }
+        }
+        text = without_blanks;
+    }
     Scan out;
-    Cursor c(s);
+    Cursor c(text);
     bool negative = false;
     if (c.peek() == '+' || c.peek() == '-') {
         negative = c.peek() == '-';
@@ -407,7 +443,7 @@ Scan scan_number(std::string_view s) {
         c.next();
         found = scan_based(c, negative, out);
     } else {
-        found = scan_decimal(c, negative, out);
+        found = scan_as_written(c, negative, out) || scan_decimal(c, negative, out);
     }
     if (!found) {
         return Scan{};
@@ -422,7 +458,18 @@ Scan scan_number(std::string_view s) {
             out.status = ScanStatus::TypeMismatch;
         }
     }
-    out.end = c.pos();
+    // Just past the last character read, in the text as it was given.
+    std::size_t used = static_cast<std::size_t>(c.at() - text.data());
+    if (text.data() == s.data()) {
+        out.end = used;
+        return out;
+    }
+    out.end = 0;
+    while (used > 0) {
+        if (!is_blank(s[out.end++])) {
+            --used;
+        }
+    }
     return out;
 }
 
@@ -604,15 +651,49 @@ TypedWhole parse_typed_whole(std::string_view line) {
     return TypedWhole{TypedStatus::Ok, static_cast<std::int16_t>(r)};
 }
 
-float parse_number_item(std::string_view item) {
-    const Scan s = scan_number(item);
+namespace {
+
+ItemNumber item_number(const Scan& s) {
     switch (s.status) {
-        case ScanStatus::Overflow: raise(ErrorCode::Overflow);
-        case ScanStatus::TypeMismatch: raise(ErrorCode::TypeMismatch);
-        case ScanStatus::Ok: return s.value;
+        case ScanStatus::Overflow: return {0.0f, s.end, ErrorCode::Overflow};
+        case ScanStatus::TypeMismatch: return {0.0f, s.end, ErrorCode::TypeMismatch};
+        case ScanStatus::Ok: return {s.value, s.end, std::nullopt};
         case ScanStatus::NoNumber: break;
     }
-    return 0.0f;
+    return {};
+}
+
+}  // namespace
+
+float parse_number_item(std::string_view item) {
+    const ItemNumber n = item_number(scan_number(item));
+    if (n.error) raise(*n.error);
+    return n.value;
+}
+
+// Most items are a number as the conversion reads it that runs to the
+// item's end; those are converted at once, any other goes the whole way.
+ItemNumber scan_number_item(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    if (p != end && (is_digit(*p) || *p == '.')) {
+        float v = 0.0f;
+        const auto [stop, ec] = std::from_chars(p, end, v);
+        const bool item_ends = stop == end || *stop == ' ' || *stop == ',' || *stop == '\r' ||
+                               *stop == '\n' || *stop == '\t';
+        // An exponent of seven digits or more is read as the scanner caps it.
+        const bool short_enough = stop - p < 9 || std::find_if(p, stop, [](char c) {
+                                                      return c == 'e' || c == 'E';
+                                                  }) >= stop - 7;
+        if (ec == std::errc{} && item_ends && short_enough) {
+            if (negative) v = -v;
+            return {v == 0.0f ? 0.0f : v, static_cast<std::size_t>(stop - text.data()),
+                    std::nullopt};
+        }
+    }
+    return item_number(scan_number(text, true));
 }
 
 }  // namespace console

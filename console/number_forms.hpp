@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/runtime_error.hpp"
 
 namespace console {
 
@@ -50,5 +53,16 @@ TypedWhole parse_typed_whole(std::string_view line);
 // it forms a number; an item that does not begin with one gives 0.  Raises
 // "Overflow" or "Type mismatch" only.
 float parse_number_item(std::string_view item);
+
+// The same for the number item at the start of a file's text, which ends at
+// the first blank, comma or line end or sooner: its value, how many
+// characters the number took (the rest of the item is the caller's to pass
+// over), and the run-time error it is, if any.
+struct ItemNumber {
+    float value = 0.0f;
+    std::size_t length = 0;
+    std::optional<ErrorCode> error;
+};
+ItemNumber scan_number_item(std::string_view text);
 
 }  // namespace console
