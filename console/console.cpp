@@ -354,9 +354,9 @@ void Console::draw_circle(double x, double y, double radius) {
 
 // --- Channels and files ---------------------------------------------------------------
 
-void Console::open_channel(std::string_view name, Mode mode, int number) {
+void Console::open_channel(std::string_view name, Mode mode, int number, FileUse use) {
     step();
-    channels_.open(name, mode, number);
+    channels_.open(name, mode, number, use);
 }
 
 void Console::close_channel(int number) {

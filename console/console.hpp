@@ -84,7 +84,7 @@ public:
     void draw_circle(double x, double y, double radius);
 
     // --- Channels and files ---------------------------------------------------
-    void open_channel(std::string_view name, Mode mode, int number);
+    void open_channel(std::string_view name, Mode mode, int number, FileUse use = FileUse::Kept);
     void close_channel(int number);
     void close_all_channels();
     // Closes every channel without keeping what was written to it.

@@ -243,10 +243,11 @@ std::int64_t free_bytes(std::string_view pattern) {
 
 ChannelFile::~ChannelFile() { discard(); }
 
-std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode) {
+std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode, FileUse use) {
     check_name(name);
     std::unique_ptr<ChannelFile> ch(new ChannelFile);
     ch->mode_ = mode;
+    ch->use_ = use;
     const std::string device = upper(name);
     std::string path(name);
     if (device == "SCRN:") {
@@ -373,7 +374,8 @@ void ChannelFile::copy_in(const std::string& path) {
 
 void ChannelFile::write(std::string_view bytes) {
     if (file_ == nullptr || bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    // The channel's file is this thread's alone: no lock for each write.
+    if (::fwrite_unlocked(bytes.data(), 1, bytes.size(), file_) != bytes.size())
         raise_errno(errno, false);
 }
 
@@ -389,9 +391,10 @@ void ChannelFile::commit() {
         if (failed) raise_errno(err, false);
         return;
     }
-    const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0 || ::fsync(::fileno(f)) != 0;
+    const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0 ||
+                        (use_ == FileUse::Kept && ::fsync(::fileno(f)) != 0);
     const int err = errno;
-    std::fclose(f);  // all is written and synced: the close has nothing left to fail on
+    std::fclose(f);  // all is written (and synced): the close has nothing left to fail on
     if (failed) {
         drop_temporary();
         raise_errno(err, false);
@@ -438,11 +441,11 @@ void ChannelFile::drop_temporary() {
 
 // ---------------------------------------------------------------------------
 
-void Channels::open(std::string_view name, Mode mode, int number) {
+void Channels::open(std::string_view name, Mode mode, int number, FileUse use) {
     if (number < 1 || number > 255) raise(ErrorCode::BadFileNameOrNumber);
     if (is_open(number)) raise(ErrorCode::FileAlreadyOpen);
     if (table_.size() >= 15) raise(ErrorCode::TooManyFiles);
-    table_[number] = ChannelFile::open(name, mode);
+    table_[number] = ChannelFile::open(name, mode, use);
 }
 
 void Channels::close(int number) {

@@ -27,6 +27,10 @@ namespace console {
 
 enum class Mode { Read, Write, Append };
 
+// A file written to be kept is synced to the disk before it is put in
+// place; a scratch file, read back at once and deleted, is not.
+enum class FileUse { Kept, Scratch };
+
 // One open channel.
 class ChannelFile {
 public:
@@ -36,7 +40,8 @@ public:
     ChannelFile(const ChannelFile&) = delete;
     ChannelFile& operator=(const ChannelFile&) = delete;
 
-    static std::unique_ptr<ChannelFile> open(std::string_view name, Mode mode);
+    static std::unique_ptr<ChannelFile> open(std::string_view name, Mode mode,
+                                             FileUse use = FileUse::Kept);
 
     Kind kind() const { return kind_; }
     Mode mode() const { return mode_; }
@@ -61,6 +66,7 @@ private:
 
     Kind kind_ = Kind::File;
     Mode mode_ = Mode::Read;
+    FileUse use_ = FileUse::Kept;
     std::FILE* file_ = nullptr;
     std::string contents_;  // a file being read, whole
     std::optional<ItemScanner> reader_;
@@ -75,7 +81,7 @@ inline constexpr std::int64_t largest_file_read = std::int64_t{256} << 20;
 // The channel table, indexed by number.
 class Channels {
 public:
-    void open(std::string_view name, Mode mode, int number);
+    void open(std::string_view name, Mode mode, int number, FileUse use = FileUse::Kept);
     void close(int number);
     void close_all();
     void discard_all();

@@ -86,7 +86,7 @@ double copy_cards(Viewer& v, const std::string& scratch) {
     Scene& s = v.scene;
     c.open_channel(s.NECNAME, console::Mode::Read, 1);
     refuse_scratch_link(scratch);
-    c.open_channel(scratch, console::Mode::Write, 2);
+    c.open_channel(scratch, console::Mode::Write, 2, console::FileUse::Scratch);
     s.DELIM = "";
     double count = 1;
     skip_comments(c);
@@ -100,7 +100,7 @@ double copy_cards(Viewer& v, const std::string& scratch) {
             s.DELIM = "comma";
             break;
         }
-        c.put_text(console::Channel{2}, line.substr(2), true);
+        c.put_text(console::Channel{2}, std::string_view(line).substr(2), true);
         count += 1;
     }
     c.close_channel(1);
