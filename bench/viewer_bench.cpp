@@ -1,16 +1,18 @@
-// The viewer with a deck of the largest size: loading it and drawing it the
-// first time, and one redraw.  Both forms of the deck are loaded, since the
-// blank form goes through the scratch file.
+// The viewer with decks of the largest size: loading one (against a plain
+// parse of its numbers), loading and drawing it the first time, and one
+// redraw.  Both forms of the deck are loaded, since the blank form goes
+// through the scratch file.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/bench_support.hpp"
 #include "console/console.hpp"
 #include "viewer/deck.hpp"
 #include "viewer/view.hpp"
@@ -24,44 +26,6 @@ public:
     std::optional<console::Key> read_key(bool) override { throw console::ProgramEnd{3}; }
 };
 
-// A directory of its own holding a 1000-wire deck in both forms: wires in
-// a spiral, so that lines of every direction and length are drawn.
-class DeckDirectory {
-public:
-    DeckDirectory() {
-        previous_ = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "korva-bench-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        path_ = tmpl;
-        std::filesystem::current_path(path_);
-        std::ofstream blank("BLANK.NEC", std::ios::binary), comma("COMMA.NEC", std::ios::binary);
-        blank << "CM 1000 wires\r\nCE\r\n";
-        comma << "CM,1000 wires\r\nCE,\r\n";
-        for (int n = 1; n <= viewer::max_wires; ++n) {
-            const double a = n * 0.05, r = 1 + n * 0.01;
-            const std::string fields =
-                std::to_string(n) + " 11 " + std::to_string(r * std::cos(a)) + " " +
-                std::to_string(r * std::sin(a)) + " " + std::to_string(n * 0.002) + " " +
-                std::to_string(-r * std::cos(a)) + " " + std::to_string(-r * std::sin(a)) +
-                " 0.5 0.001";
-            blank << "GW " << fields << "\r\n";
-            std::string with_commas = fields;
-            for (char& c : with_commas) c = c == ' ' ? ',' : c;
-            comma << "GW," << with_commas << "\r\n";
-        }
-        blank << "GS 0 0 1\r\nGE 0\r\nEN\r\n";
-        comma << "GS,0,0,1\r\nGE,0\r\nEN\r\n";
-    }
-    ~DeckDirectory() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-
-private:
-    std::filesystem::path path_, previous_;
-};
-
 struct Bench {
     NullDisplay display;
     console::Console console{display};
@@ -70,8 +34,62 @@ struct Bench {
     Bench() { show->DEG = viewer::degree(); }
 };
 
+// The peer of loading: the whole file read, and every number in it
+// converted by std::from_chars.
+float parse_every_number(const char* name) {
+    std::string text;
+    std::FILE* f = std::fopen(name, "rb");
+    if (f == nullptr) std::abort();
+    char block[65536];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;)
+        text.append(block, got);
+    std::fclose(f);
+    float sum = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+        const char* stop = p;
+        while (stop < end && *stop != ' ' && *stop != '\r' && *stop != '\n') ++stop;
+        float v = 0;
+        if (std::from_chars(p, stop, v).ec == std::errc{}) sum += v;
+        p = stop;
+    }
+    return sum;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Side by side in one run, turn about: the ratio of the medians.
+void BM_LoadBlankDeckAgainstFromChars(benchmark::State& state) {
+    bench::WorkDirectory dir;
+    bench::write_thousand_wire_decks();
+    Bench b;
+    b.show->NECNAME = "BLANK.NEC";
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> load, parse;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        viewer::load_deck(b.v);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(parse_every_number("BLANK.NEC"));
+        const auto t2 = Clock::now();
+        load.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        parse.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    if (b.show->NWIRES != viewer::max_wires) state.SkipWithError("deck not loaded");
+    state.counters["load_us"] = median(load);
+    state.counters["from_chars_us"] = median(parse);
+    state.counters["ratio"] = median(load) / median(parse);
+}
+BENCHMARK(BM_LoadBlankDeckAgainstFromChars)->Unit(benchmark::kMicrosecond);
+
 void load_and_first_draw(benchmark::State& state, const char* deck) {
-    DeckDirectory dir;
+    bench::WorkDirectory dir;
+    bench::write_thousand_wire_decks();
     Bench b;
     b.show->NECNAME = deck;
     for (auto _ : state) {
@@ -93,7 +111,8 @@ void BM_LoadAndFirstDrawCommaDeck(benchmark::State& state) {
 BENCHMARK(BM_LoadAndFirstDrawCommaDeck)->Unit(benchmark::kMillisecond);
 
 void BM_Redraw1000Wires(benchmark::State& state) {
-    DeckDirectory dir;
+    bench::WorkDirectory dir;
+    bench::write_thousand_wire_decks();
     Bench b;
     b.show->NECNAME = "COMMA.NEC";
     viewer::load_deck(b.v);
