@@ -1,121 +1,206 @@
-// The real displays: the bytes the terminal display sends for the designer's
-// main menu and for one key on the viewer's wire screen, and the window's
-// time from a key press to the frame presented (under SDL's offscreen
-// driver, so a software-drawn frame; a real screen does no worse).
+// The real displays, a key at a time: the bytes the terminal display sends
+// over a pseudo-terminal for the designer's first screens and for keys on a
+// thousand-wire wire screen, each against the least its changed cells need
+// (the ratio to 1.3 times that and 16 bytes is to stay at or below 1); the
+// frames the window presents for those keys (under SDL's offscreen driver);
+// a long paste into a prompt on the terminal; the painter's cost for a whole
+// screen; and the window's time from a key press to the frame presented.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "bench/bench_support.hpp"
 #include "console/console.hpp"
 #include "console/displays/terminal.hpp"
 #include "console/displays/window.hpp"
 #include "designer/shell/places.hpp"
-#include "viewer/deck.hpp"
-#include "viewer/view.hpp"
+#include "tests/support/terminal_run.hpp"
+#include "tests/support/terminal_screen.hpp"
+#include "tests/support/window_run.hpp"
 #include "viewer/viewer.hpp"
-#include "viewer/wire_screen.hpp"
 
 namespace {
 
-// Gives its keys in turn, painting the canvas for a terminal each time the
-// program waits, as the terminal display does.
-class PaintingDisplay : public console::Display {
-public:
-    std::deque<console::Key> keys;
-    console::TerminalPainter painter;
-    std::size_t last_bytes = 0;
+using testing_support::TerminalRun;
 
-    std::optional<console::Key> read_key(bool) override {
-        if (canvas_ != nullptr) last_bytes = painter.paint(*canvas_, std::nullopt).size();
-        if (keys.empty()) throw console::ProgramEnd{3};
-        const console::Key k = keys.front();
-        keys.pop_front();
-        return k;
+// The frame's bytes, its ideal and their ratio to the limit, as counters.
+void count_frame(benchmark::State& state, const std::string& name,
+                 const TerminalRun::Frame& frame) {
+    const std::size_t ideal = testing_support::changed_cells_ideal(frame.before, frame.after);
+    state.counters[name + "_bytes"] = static_cast<double>(frame.bytes.size());
+    state.counters[name + "_ideal"] = static_cast<double>(ideal);
+    state.counters[name + "_vs_limit"] = static_cast<double>(frame.bytes.size()) /
+                                         static_cast<double>(testing_support::lean_limit(ideal));
+}
+
+void BM_TerminalBytesDesigner(benchmark::State& state) {
+    bench::WorkDirectory dir;
+    std::vector<TerminalRun::Frame> frames;
+    for (auto _ : state) {
+        TerminalRun run(25, {"N", "N", "x", "P"});
+        console::Console c(run.display());
+        designer::Design design;
+        designer::run_designer(c, design);
+        frames = run.frames();
     }
-    void show(const console::Canvas& canvas) override { canvas_ = &canvas; }
+    if (frames.size() != 5) return state.SkipWithError("not five frames");
+    count_frame(state, "first_screen", frames[0]);
+    count_frame(state, "main_menu", frames[2]);
+    count_frame(state, "x_at_menu", frames[3]);
+    count_frame(state, "p_refusal", frames[4]);
+}
+BENCHMARK(BM_TerminalBytesDesigner)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-private:
-    const console::Canvas* canvas_ = nullptr;
+// The viewer's start screen, the listing, the name typed, the wire screen,
+// a turn to the left, and a key the wire screen does not know.
+void BM_TerminalBytesViewer(benchmark::State& state) {
+    bench::WorkDirectory dir;
+    bench::write_thousand_wire_decks();
+    std::vector<TerminalRun::Frame> frames;
+    for (auto _ : state) {
+        TerminalRun run(43, {"\r", "B", "L", "A", "N", "K", "\r", "\x1b[D", "j"});
+        console::Console c(run.display());
+        auto scene = std::make_unique<viewer::Scene>();
+        viewer::run_viewer(c, *scene);
+        frames = run.frames();
+    }
+    if (frames.size() != 10) return state.SkipWithError("not ten frames");
+    count_frame(state, "first_screen", frames[0]);
+    count_frame(state, "wire_screen", frames[7]);
+    count_frame(state, "turn", frames[8]);
+    count_frame(state, "unknown_key", frames[9]);
+}
+BENCHMARK(BM_TerminalBytesViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Text pasted into a prompt of the terminal display all at once, then
+// Enter: the time until the line is read.
+void BM_TerminalPaste(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::string paste(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) paste[i] = static_cast<char>('a' + i % 26);
+    paste += '\r';
+    for (auto _ : state) {
+        int master = -1, slave = -1;
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) std::abort();
+        std::atomic<bool> done = false;
+        std::thread drain([&] {
+            char buffer[65536];
+            while (!done) {
+                pollfd p{master, POLLIN, 0};
+                if (::poll(&p, 1, 10) > 0 && ::read(master, buffer, sizeof buffer) <= 0) break;
+            }
+        });
+        {
+            console::TerminalDisplay terminal(slave, slave);
+            console::Console c(terminal);
+            c.put_text("Name: ");
+            std::thread typist([&] {
+                for (std::size_t at = 0; at < paste.size();) {
+                    const ssize_t n = ::write(master, paste.data() + at, paste.size() - at);
+                    if (n <= 0) break;
+                    at += static_cast<std::size_t>(n);
+                }
+            });
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(c.ask_text(""));
+            const auto t1 = std::chrono::steady_clock::now();
+            typist.join();
+            state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+            terminal.finish(c.canvas());
+        }
+        done = true;
+        drain.join();
+        ::close(master);
+        ::close(slave);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_TerminalPaste)
+    ->Arg(1 << 16)
+    ->Arg(1 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same keys on the window display: frames presented for each.
+void BM_WindowFramesViewer(benchmark::State& state) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bench::WorkDirectory dir;
+    bench::write_thousand_wire_decks();
+    auto key = [](SDL_Keycode sym) {
+        return [sym] {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = sym;
+            SDL_PushEvent(&e);
+        };
+    };
+    auto text = [](const char* t) {
+        return [t] {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            std::strncpy(e.text.text, t, sizeof e.text.text - 1);
+            SDL_PushEvent(&e);
+        };
+    };
+    std::uint64_t first = 0, wire = 0, turn = 0, unknown = 0;
+    for (auto _ : state) {
+        testing_support::WindowRun window({key(SDLK_RETURN), text("B"), text("L"), text("A"),
+                                           text("N"), text("K"), key(SDLK_RETURN), key(SDLK_LEFT),
+                                           text("j")});
+        {
+            console::Console c(window);
+            auto scene = std::make_unique<viewer::Scene>();
+            viewer::run_viewer(c, *scene);
+        }
+        if (window.waits() != 10) return state.SkipWithError("not ten waits");
+        first = window.presents_before(0);
+        wire = window.presents_before(7);
+        turn = window.presents_before(8);
+        unknown = window.presents_before(9);
+    }
+    state.counters["first_screen_frames"] = static_cast<double>(first);
+    state.counters["wire_screen_frames"] = static_cast<double>(wire);
+    state.counters["turn_frames"] = static_cast<double>(turn);
+    state.counters["unknown_key_frames"] = static_cast<double>(unknown);
+}
+BENCHMARK(BM_WindowFramesViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Gives no keys: the designer runs to its first wait.
+class NoKeys : public console::Display {
+public:
+    std::optional<console::Key> read_key(bool) override { throw console::ProgramEnd{3}; }
 };
 
-void BM_TerminalMainMenuFullScreen(benchmark::State& state) {
-    PaintingDisplay display;
+void BM_TerminalPaintWholeScreen(benchmark::State& state) {
+    NoKeys display;
     console::Console c(display);
     designer::Design design;
-    display.keys = {console::Key{'N', 0}, console::Key{'N', 0}};
-    designer::run_designer(c, design);  // ends at the main menu, out of keys
+    designer::run_designer(c, design);  // the title screen
+    console::TerminalPainter painter;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        display.painter.invalidate();
-        bytes = display.painter.paint(c.canvas(), std::nullopt).size();
+        painter.invalidate();
+        bytes = painter.paint(c.canvas(), std::nullopt).size();
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_TerminalMainMenuFullScreen)->Unit(benchmark::kMicrosecond);
-
-// A 12-element log-periodic array, in the shape the designer writes.
-class DeckDirectory {
-public:
-    DeckDirectory() {
-        previous_ = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "korva-bench-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        path_ = tmpl;
-        std::filesystem::current_path(path_);
-        std::ofstream deck("LPDA.NEC", std::ios::binary);
-        deck << "CM twelve elements\r\nCE\r\n";
-        double x = 0, half = 215;
-        for (int n = 1; n <= 12; ++n) {
-            deck << "GW " << n << " 15 " << x << " " << -half << " 0 " << x << " " << half
-                 << " 0 .375\r\n";
-            x += half * 0.68;
-            half *= 0.9;
-        }
-        deck << "GS 0 0 .0254\r\nGE 0\r\nEN\r\n";
-    }
-    ~DeckDirectory() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-
-private:
-    std::filesystem::path path_, previous_;
-};
-
-void BM_TerminalViewerOneKey(benchmark::State& state) {
-    DeckDirectory dir;
-    PaintingDisplay display;
-    console::Console c(display);
-    auto show = std::make_unique<viewer::Scene>();
-    viewer::Viewer v{c, *show};
-    show->DEG = viewer::degree();
-    show->NECNAME = "LPDA.NEC";
-    viewer::load_deck(v);
-    std::size_t most = 0, total = 0, keys = 0;
-    const console::Key turns[] = {console::keys::Left, console::keys::Up, console::Key{'+', 0},
-                                  console::keys::PgUp};
-    for (auto _ : state) {
-        // The wire screen is painted when the program first waits; what it
-        // sends when it next waits is the cost of the key.  Esc leaves.
-        display.keys = {turns[keys % 4], console::keys::Esc};
-        viewer::wire_screen(v);
-        most = std::max(most, display.last_bytes);
-        total += display.last_bytes;
-        ++keys;
-    }
-    if (show->NWIRES != 12) state.SkipWithError("deck not loaded");
-    state.counters["bytes_per_key"] = static_cast<double>(total) / static_cast<double>(keys);
-    state.counters["most_bytes"] = static_cast<double>(most);
-}
-BENCHMARK(BM_TerminalViewerOneKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalPaintWholeScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowKeyToFrame(benchmark::State& state) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);

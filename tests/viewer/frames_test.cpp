@@ -14,9 +14,9 @@
 #include <fstream>
 #include <functional>
 
-#include "console/displays/window.hpp"
 #include "tests/support/terminal_run.hpp"
 #include "tests/support/terminal_screen.hpp"
+#include "tests/support/window_run.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
 using testing_support::changed_cells_ideal;
@@ -82,40 +82,6 @@ TEST(TerminalFrames, WireScreenKeysSendLittleMoreThanTheirChangedCells) {
 
 namespace {
 
-// The window display, each key pushed into SDL only once the program waits
-// for it, counting the frames presented for each.
-class CountingWindow : public console::Display {
-public:
-    explicit CountingWindow(std::vector<std::function<void()>> keys)
-        : window_("tesquin2 test", no_frame_time), keys_(std::move(keys)) {}
-
-    std::optional<console::Key> read_key(bool /*wait*/) override {
-        if (std::optional<console::Key> key = window_.read_key(false)) return key;
-        presents.push_back(window_.presents());
-        if (next_ == keys_.size()) throw console::ProgramEnd{3};
-        keys_[next_++]();
-        for (;;) {
-            if (std::optional<console::Key> key = window_.read_key(true)) return key;
-        }
-    }
-    std::optional<console::Key> take_hot_key(const console::Key& f1,
-                                             const console::Key& f10) override {
-        return window_.take_hot_key(f1, f10);
-    }
-    void show(const console::Canvas& canvas) override { window_.show(canvas); }
-    void line_cursor(const console::Canvas& canvas, bool visible, int row, int column) override {
-        window_.line_cursor(canvas, visible, row, column);
-    }
-    void finish(const console::Canvas& canvas) override { window_.finish(canvas); }
-
-    std::vector<std::uint64_t> presents;  // presented so far, at each wait
-
-private:
-    console::WindowDisplay window_;
-    std::vector<std::function<void()>> keys_;
-    std::size_t next_ = 0;
-};
-
 void push_key(SDL_Keycode sym) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -137,26 +103,27 @@ TEST(WindowFrames, OneFrameForAKeyThatChangesThePictureNoneForOneThatDoesNot) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ScopedTempDir dir;
     write_big_deck();
-    CountingWindow window({
-        [] { push_key(SDLK_RETURN); },
-        [] { push_text("B"); },
-        [] { push_text("I"); },
-        [] { push_text("G"); },
-        [] { push_key(SDLK_RETURN); },
-        [] { push_key(SDLK_LEFT); },
-        [] { push_text("j"); },
-        [] { push_key(SDLK_PAGEUP); },
-    });
+    testing_support::WindowRun window({
+                                          [] { push_key(SDLK_RETURN); },
+                                          [] { push_text("B"); },
+                                          [] { push_text("I"); },
+                                          [] { push_text("G"); },
+                                          [] { push_key(SDLK_RETURN); },
+                                          [] { push_key(SDLK_LEFT); },
+                                          [] { push_text("j"); },
+                                          [] { push_key(SDLK_PAGEUP); },
+                                      },
+                                      no_frame_time);
     {
         console::Console c(window);
         auto scene = std::make_unique<viewer::Scene>();
         viewer::run_viewer(c, *scene);
         ASSERT_EQ(scene->NWIRES, viewer::max_wires);
     }
-    const std::vector<std::uint64_t>& p = window.presents;
-    ASSERT_EQ(p.size(), 9u);
-    EXPECT_EQ(p[5] - p[4], 1u) << "the wire screen";
-    EXPECT_EQ(p[6] - p[5], 1u) << "a turn";
-    EXPECT_EQ(p[7] - p[6], 0u) << "a key that changes nothing";
-    EXPECT_EQ(p[8] - p[7], 1u) << "the next wire highlighted";
+    ASSERT_EQ(window.waits(), 9u);
+    EXPECT_EQ(window.presents_before(0), 1u) << "the first screen, and nothing before it";
+    EXPECT_EQ(window.presents_before(5), 1u) << "the wire screen";
+    EXPECT_EQ(window.presents_before(6), 1u) << "a turn";
+    EXPECT_EQ(window.presents_before(7), 0u) << "a key that changes nothing";
+    EXPECT_EQ(window.presents_before(8), 1u) << "the next wire highlighted";
 }
