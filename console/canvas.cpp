@@ -2,6 +2,8 @@
 #include "console/canvas.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "console/font.hpp"
@@ -23,13 +25,6 @@ void Canvas::set_colour0(std::uint8_t colour) {
 
 void Canvas::mark_rows(int y1, int y2) {
     for (int y = y1; y <= y2; ++y) row_stamps_[y] = epoch_;
-}
-
-bool Canvas::rows_changed_since(int y1, int y2, std::uint64_t seen) const {
-    for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) {
-        if (row_stamps_[y] > seen) return true;
-    }
-    return false;
 }
 
 void Canvas::clear() {
@@ -56,15 +51,33 @@ void Canvas::fill(const Rect& r, std::uint8_t colour) {
     if (x1 <= x2) mark_rows(y1, y2);
 }
 
+namespace {
+
+// The eight pixels of a glyph's row as eight bytes in memory order, 0xFF
+// where a bit is set (the leftmost pixel the first byte): a row is drawn
+// with one store.
+constexpr std::array<std::uint64_t, 256> row_masks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int x = 0; x < 8; ++x) {
+            const int byte = std::endian::native == std::endian::little ? x : 7 - x;
+            if ((bits >> (7 - x)) & 1) masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
+        }
+    }
+    return masks;
+}();
+
+}  // namespace
+
 void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
     cells_[(row - 1) * columns + column - 1] = Cell{ch, fg};
     const Font& font = Font::for_height(cell_height_);
     const int x0 = (column - 1) * 8;
     const int y0 = (row - 1) * cell_height_;
+    const std::uint64_t colour = 0x0101010101010101ull * fg;
     for (int y = 0; y < cell_height_ && y0 + y < height; ++y) {
-        const std::uint8_t bits = font.row(static_cast<unsigned char>(ch), y);
-        std::uint8_t* p = &pixels_[(y0 + y) * width + x0];
-        for (int x = 0; x < 8; ++x) p[x] = (bits >> (7 - x)) & 1 ? fg : 0;
+        const std::uint64_t eight = row_masks[font.row(static_cast<unsigned char>(ch), y)] & colour;
+        std::memcpy(&pixels_[(y0 + y) * width + x0], &eight, sizeof eight);
     }
     ++generation_;
     mark_rows(y0, std::min(y0 + cell_height_, height) - 1);
