@@ -14,16 +14,12 @@
 #include <fstream>
 #include <functional>
 
-#include "tests/support/terminal_run.hpp"
-#include "tests/support/terminal_screen.hpp"
+#include "tests/support/terminal_frames.hpp"
 #include "tests/support/window_run.hpp"
 #include "tests/viewer/viewer_harness.hpp"
 
-using testing_support::changed_cells_ideal;
-using testing_support::lean_limit;
 using testing_support::ScopedTempDir;
 using testing_support::TerminalRun;
-using testing_support::TerminalScreen;
 
 namespace {
 
@@ -59,23 +55,9 @@ TEST(TerminalFrames, WireScreenKeysSendLittleMoreThanTheirChangedCells) {
     }
     const std::vector<TerminalRun::Frame> frames = run.frames();
     ASSERT_EQ(frames.size(), 8u);
-    TerminalScreen screen(43, 80);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        screen.feed(frames[i].bytes);
-        EXPECT_TRUE(screen.shows(frames[i].after)) << "frame " << i << "\n" << screen.text();
-    }
-    EXPECT_EQ(screen.control_bytes(), 0);
-
-    struct Lean {
-        const char* what;
-        std::size_t frame;
-    };
-    const Lean lean[] = {{"the first screen", 0}, {"the wire screen", 5}, {"a turn", 6}};
-    for (const Lean& l : lean) {
-        const TerminalRun::Frame& f = frames[l.frame];
-        const std::size_t ideal = changed_cells_ideal(f.before, f.after);
-        EXPECT_LE(f.bytes.size(), lean_limit(ideal)) << l.what << ": ideal " << ideal;
-    }
+    testing_support::expect_frames_shown(frames, 43);
+    testing_support::expect_lean(frames,
+                                 {{"the first screen", 0}, {"the wire screen", 5}, {"a turn", 6}});
     EXPECT_NE(frames[6].after, frames[6].before) << "the turn changes the picture";
     EXPECT_EQ(frames[7].bytes, "") << "a key that changes nothing";
 }
@@ -99,7 +81,7 @@ void push_text(const char* text) {
 
 }  // namespace
 
-TEST(WindowFrames, OneFrameForAKeyThatChangesThePictureNoneForOneThatDoesNot) {
+TEST(WindowTest, OneFrameForAKeyThatChangesThePictureNoneForOneThatDoesNot) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ScopedTempDir dir;
     write_big_deck();
