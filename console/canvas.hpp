@@ -76,7 +76,12 @@ public:
     // canvas can later tell the rows changed since, and compare only those;
     // a look starts a new epoch, so that any number of displays can look.
     std::uint64_t look() const { return epoch_++; }
-    bool rows_changed_since(int y1, int y2, std::uint64_t seen) const;
+    bool rows_changed_since(int y1, int y2, std::uint64_t seen) const {
+        for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) {
+            if (row_stamps_[y] > seen) return true;
+        }
+        return false;
+    }
     // The same for the pixel rows of text row r.
     bool text_row_changed_since(int row, std::uint64_t seen) const {
         return rows_changed_since((row - 1) * cell_height_, row * cell_height_ - 1, seen);

@@ -13,12 +13,14 @@
 
 #include "console/displays/script.hpp"
 #include "console/displays/terminal.hpp"
-#include "console/displays/window.hpp"
+#include "console/modules.hpp"
 #include "console/signals.hpp"
 
 namespace console {
 
 namespace {
+
+constexpr const char* window_module = "libkorva-window.so";
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -44,6 +46,18 @@ void hold_standard_descriptors() {
             ::close(held);
         }
     }
+}
+
+// The window display from its module.
+std::unique_ptr<Display> open_window(const std::string& title) {
+    std::string why;
+    using Open = Display* (*)(const char*, char*, std::size_t);
+    const auto open = reinterpret_cast<Open>(module_entry(window_module, "korva_open_window", why));
+    if (open == nullptr) throw std::runtime_error(why);
+    char reason[256] = "";
+    Display* window = open(title.c_str(), reason, sizeof reason);
+    if (window == nullptr) throw std::runtime_error(reason);
+    return std::unique_ptr<Display>(window);
 }
 
 [[noreturn]] void cannot_start(const std::string& program, const std::string& why) {
@@ -72,7 +86,7 @@ std::unique_ptr<Display> choose_display(std::string_view program_name) {
     }
     if (choice == "window") {
         try {
-            return std::make_unique<WindowDisplay>(program);
+            return open_window(program);
         } catch (const std::runtime_error& error) {
             if (!asked.empty()) cannot_start(program, std::string("no window: ") + error.what());
             choice = "terminal";

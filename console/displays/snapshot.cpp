@@ -1,4 +1,5 @@
-// Pictures of the canvas as PNG files, through libpng's simplified API.
+// The snapshot module: pictures of the canvas as PNG files, through
+// libpng's simplified API.
 #include "console/displays/snapshot.hpp"
 
 #include <png.h>
@@ -12,7 +13,8 @@
 
 namespace console {
 
-bool write_png(const Canvas& canvas, const std::string& path) {
+extern "C" bool korva_write_png(const Canvas* picture, const char* path) {
+    const Canvas& canvas = *picture;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -30,27 +32,9 @@ bool write_png(const Canvas& canvas, const std::string& path) {
     const std::vector<png_byte> indices(canvas.pixels(),
                                         canvas.pixels() + Canvas::width * Canvas::height);
     const int ok =
-        png_image_write_to_file(&image, path.c_str(), 0, indices.data(), Canvas::width, colormap);
+        png_image_write_to_file(&image, path, 0, indices.data(), Canvas::width, colormap);
     png_image_free(&image);
     return ok != 0;
-}
-
-void SnapshotFolder::write(const Canvas& canvas) {
-    namespace fs = std::filesystem;
-    auto name_of = [&](int n) {
-        char number[16];
-        std::snprintf(number, sizeof number, "-%03d.png", n);
-        return (fs::path(folder_) / (prefix_ + number)).string();
-    };
-    // Pictures are a by-product of a run: a folder that cannot be made or
-    // a picture that cannot be written costs that picture, never the run.
-    if (next_ == 0) {
-        std::error_code ignored;
-        fs::create_directories(folder_, ignored);
-        next_ = 1;
-        while (fs::exists(name_of(next_))) ++next_;
-    }
-    write_png(canvas, name_of(next_++));
 }
 
 }  // namespace console

@@ -1,4 +1,6 @@
-// Pictures of the screen: the canvas written as a PNG file.
+// Pictures of the screen: the canvas written as a PNG file.  The writing
+// itself, the one place that sees libpng, is a module (console/modules.hpp)
+// loaded with the first picture.
 #pragma once
 
 #include <string>
@@ -8,8 +10,9 @@
 namespace console {
 
 // Writes the canvas as a 640 x 350 PNG in the colours it shows (colour 0
-// as the current background); false when the file cannot be written.
-bool write_png(const Canvas& canvas, const std::string& path);
+// as the current background); false when the file cannot be written.  The
+// module's entry point.
+extern "C" bool korva_write_png(const Canvas* canvas, const char* path);
 
 // Writes the pictures of one run into a folder as <prefix>-001.png,
 // <prefix>-002.png and so on, going on after the pictures already

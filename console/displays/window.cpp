@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -369,3 +370,14 @@ WindowDisplay::Frame WindowDisplay::read_back() {
 }
 
 }  // namespace console
+
+// The module's entry point, looked up by choose_display once it has loaded
+// the module: a window, or nothing and the reason in `why`.
+extern "C" console::Display* korva_open_window(const char* title, char* why, std::size_t why_size) {
+    try {
+        return new console::WindowDisplay(title);
+    } catch (const std::exception& error) {
+        std::snprintf(why, why_size, "%s", error.what());
+        return nullptr;
+    }
+}

@@ -1,6 +1,9 @@
 // The window display: the canvas in an SDL2 window, scaled by a whole
 // factor, and the host's keys turned into the keyboard model.  No SDL type
-// appears outside window.cpp.
+// appears outside window.cpp.  It is a module of its own, which the
+// programs load only when the window is chosen (displays/choose.cpp), so
+// that the other displays start without the video libraries; tests and
+// benchmarks link it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Pictures of the screen written by the script display.
 #include "console/displays/snapshot.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -47,6 +48,9 @@ std::uint32_t rgb(int colour) {
 }  // namespace
 
 TEST(Snapshots, EachDumpedScreenIsAlsoAPicture) {
+    // The programs find the module beside them; this test is elsewhere, so
+    // it loads the module as built first.
+    ASSERT_NE(::dlopen(KORVA_BINARY_DIR "/libkorva-snapshot.so", RTLD_NOW), nullptr) << ::dlerror();
     testing_support::ScopedTempDir dir;
     // An earlier program of the same run left its first picture here.
     std::filesystem::create_directory("pics");
