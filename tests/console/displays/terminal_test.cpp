@@ -20,8 +20,8 @@
 
 #include "console/console.hpp"
 #include "tests/support/script_process.hpp"
-#include "tests/support/work_dir.hpp"
 #include "tests/support/terminal_screen.hpp"
+#include "tests/support/work_dir.hpp"
 
 using console::Canvas;
 using console::TerminalCell;
@@ -113,6 +113,56 @@ TEST(TerminalPainter, SendsOnlyChangedCellsAndNoControlCharacters) {
     EXPECT_EQ(screen.at(5, 3).ch, U'\u00e9');
     EXPECT_EQ(screen.cursor(), (std::pair{5, 4})) << "the line cursor";
     EXPECT_TRUE(screen.cursor_visible());
+}
+
+TEST(TerminalPainter, BlanksAreErasedInTheirColourAndMovesAreShort) {
+    struct Case {
+        const char* what;
+        std::function<void(console::Console&)> change;
+        std::size_t most;  // bytes
+        const char* sent;  // a sequence the change is to use, or ""
+    };
+    auto text_at = [](int row, int column, std::string text) {
+        return [=](console::Console& c) {
+            c.move_cursor(row, column);
+            c.put_text(text);
+        };
+    };
+    const Case cases[] = {
+        {"a line of text blanked to its end", text_at(3, 1, std::string(60, ' ')), 12, "\x1b[K"},
+        {"a run of text blanked in the middle", text_at(3, 5, "          "), 14, "\x1b[10X"},
+        {"the next row, a column on", text_at(4, 2, "x"), 8, ""},
+        {"a letter two columns after another",
+         [](console::Console& c) {
+             c.move_cursor(3, 1);
+             c.put_text("?");
+             c.move_cursor(3, 4);
+             c.put_text("!");
+         },
+         6, ""},
+        {"a clear in a new background",
+         [](console::Console& c) {
+             c.set_colours(15, 4);
+             c.clear_screen();
+         },
+         12, "\x1b[2J"},
+    };
+    for (const Case& k : cases) {
+        Painted p;
+        p.console.set_colours(15, 1);
+        p.console.put_text("Title");
+        p.console.move_cursor(3, 1);
+        p.console.put_text(std::string(60, 'M'));
+        TerminalPainter painter;
+        DecodedScreen screen(25, 80);
+        screen.feed(painter.paint(p.console.canvas(), std::nullopt));
+        k.change(p.console);
+        const std::string sent = painter.paint(p.console.canvas(), std::nullopt);
+        screen.feed(sent);
+        EXPECT_TRUE(screen.shows(testing_support::terminal_cells(p.console.canvas()))) << k.what;
+        EXPECT_LE(sent.size(), k.most) << k.what << ": " << sent.size();
+        EXPECT_NE(sent.find(k.sent), std::string::npos) << k.what;
+    }
 }
 
 // --- korva27 on a pseudo-terminal ---------------------------------------------------
