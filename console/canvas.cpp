@@ -24,7 +24,7 @@ void Canvas::set_colour0(std::uint8_t colour) {
 }
 
 void Canvas::mark_rows(int y1, int y2) {
-    for (int y = y1; y <= y2; ++y) row_stamps_[y] = epoch_;
+    if (y1 <= y2) std::fill(row_stamps_.begin() + y1, row_stamps_.begin() + y2 + 1, epoch_);
 }
 
 void Canvas::clear() {

@@ -112,21 +112,28 @@ void Painter::draw_line(double x1, double y1, double x2, double y2, int colour) 
     int err = dx + dy;
     const auto c = static_cast<std::uint8_t>(colour);
     std::uint8_t* pixels = canvas_.change_rows(std::min(ay, by), std::max(ay, by));
-    // The viewport in locals: the pixel stores cannot then make the loop
-    // read it again each step.
-    const Rect v = viewport_;
+    // The viewport as offsets and spans, in locals: one unsigned test each
+    // way, and the pixel stores cannot make the loop read them again.
+    const int left = viewport_.x1, top = viewport_.y1;
+    const auto across = static_cast<unsigned>(viewport_.x2 - left);
+    const auto down = static_cast<unsigned>(viewport_.y2 - top);
+    int at = ay * Canvas::width + ax;
+    const int row_step = sy * Canvas::width;
     for (;;) {
-        if (ax >= v.x1 && ax <= v.x2 && ay >= v.y1 && ay <= v.y2)
-            pixels[ay * Canvas::width + ax] = c;
+        if (static_cast<unsigned>(ax - left) <= across && static_cast<unsigned>(ay - top) <= down) {
+            pixels[at] = c;
+        }
         if (ax == bx && ay == by) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
             ax += sx;
+            at += sx;
         }
         if (e2 <= dx) {
             err += dx;
             ay += sy;
+            at += row_step;
         }
     }
 }
