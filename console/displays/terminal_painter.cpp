@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace console {
 
@@ -153,6 +154,20 @@ TerminalCell terminal_cell(const Canvas& canvas, int row, int column) {
     }
     const int h = canvas.cell_height();
     const int x0 = (column - 1) * 8, y0 = (row - 1) * h;
+    // Most cells are of one colour throughout: eight pixels at a time.
+    const std::uint8_t* top = canvas.pixels() + y0 * Canvas::width + x0;
+    std::uint64_t first;
+    std::memcpy(&first, top, sizeof first);
+    bool one_colour = first == 0x0101010101010101ull * (first & 0xFF);
+    for (int y = 1; one_colour && y < h; ++y) {
+        std::uint64_t eight;
+        std::memcpy(&eight, top + y * Canvas::width, sizeof eight);
+        one_colour = eight == first;
+    }
+    if (one_colour) {
+        const std::uint8_t shown = canvas.shown(static_cast<std::uint8_t>(first & 0xFF));
+        return {U' ', shown, shown};
+    }
     std::array<int, 16> count{};
     for (int y = y0; y < y0 + h; ++y) {
         for (int x = x0; x < x0 + 8; ++x) ++count[canvas.shown(canvas.pixel(x, y))];
