@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_support::keep_fuzzer_signal_handlers();
     fuzz_support::enter_scratch_directory();
     fuzz_support::write_bytes("F.LPD", data, size);
     fuzz_support::FixedKeys keys("F\n\n");

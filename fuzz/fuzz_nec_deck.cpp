@@ -11,6 +11,7 @@
 #include "viewer/deck.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_support::keep_fuzzer_signal_handlers();
     fuzz_support::enter_scratch_directory();
     if (size == 0) return 0;
     static const char* const prefixes[] = {"", "CE\n", "CE\nGW ", "CE\nGW,"};

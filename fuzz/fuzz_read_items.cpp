@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "console/runtime_error.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 namespace {
 
@@ -26,6 +27,7 @@ std::string scratch_path() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_support::keep_fuzzer_signal_handlers();
     static const std::string path = scratch_path();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return 0;

@@ -2,6 +2,7 @@
 // scratch directory to work in.
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "console/display.hpp"
+#include "console/signals.hpp"
 
 namespace fuzz_support {
 
@@ -33,6 +35,22 @@ inline void enter_scratch_directory() {
         const char* tmp = std::getenv("TMPDIR");
         std::string tmpl = std::string(tmp ? tmp : "/tmp") + "/korva-fuzz-XXXXXX";
         if (::mkdtemp(tmpl.data()) == nullptr || ::chdir(tmpl.c_str()) != 0) std::abort();
+        return true;
+    }();
+    (void)done;
+}
+
+// libFuzzer watches for slow inputs with SIGALRM and reports crashes from
+// handlers of its own; the console's handler of the signals that end a
+// program, installed once per process by the first Console, would take them
+// over and end the run at the first alarm.  It is installed here first, and
+// libFuzzer's handlers put back over it.
+inline void keep_fuzzer_signal_handlers() {
+    static const bool done = [] {
+        static struct sigaction found[NSIG];
+        for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, nullptr, &found[sig]);
+        console::handle_ending_signals();
+        for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &found[sig], nullptr);
         return true;
     }();
     (void)done;
