@@ -13,14 +13,21 @@
 
 #include "console/displays/script.hpp"
 #include "console/displays/terminal.hpp"
+#ifdef KORVA_WINDOW
 #include "console/modules.hpp"
+#endif
 #include "console/signals.hpp"
 
 namespace console {
 
 namespace {
 
+#ifdef KORVA_WINDOW
+constexpr bool window_built_in = true;
 constexpr const char* window_module = "libkorva-window.so";
+#else
+constexpr bool window_built_in = false;
+#endif
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -48,6 +55,7 @@ void hold_standard_descriptors() {
     }
 }
 
+#ifdef KORVA_WINDOW
 // The window display from its module.
 std::unique_ptr<Display> open_window(const std::string& title) {
     std::string why;
@@ -59,6 +67,7 @@ std::unique_ptr<Display> open_window(const std::string& title) {
     if (window == nullptr) throw std::runtime_error(reason);
     return std::unique_ptr<Display>(window);
 }
+#endif
 
 [[noreturn]] void cannot_start(const std::string& program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
@@ -81,16 +90,21 @@ std::unique_ptr<Display> choose_display(std::string_view program_name) {
         if (!::isatty(STDIN_FILENO)) {
             choice = "script";
         } else {
-            choice = graphical_display() ? "window" : "terminal";
+            choice = window_built_in && graphical_display() ? "window" : "terminal";
         }
     }
     if (choice == "window") {
+#ifdef KORVA_WINDOW
         try {
             return open_window(program);
         } catch (const std::runtime_error& error) {
             if (!asked.empty()) cannot_start(program, std::string("no window: ") + error.what());
             choice = "terminal";
         }
+#else
+        cannot_start(program,
+                     "the window display is not built in (build it with libsdl2-dev installed)");
+#endif
     }
     if (choice == "terminal") {
         if (!::isatty(STDIN_FILENO)) cannot_start(program, "standard input is not a terminal");

@@ -14,6 +14,7 @@ NecResult run_nec2c(const std::string& deck) {
     const std::string command = "nec2c -i '" + deck + "' -o '" + out + "' >/dev/null 2>&1";
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (result.status == 127) ADD_FAILURE() << "nec2c not found (Debian package nec2c)";
     std::ifstream in(out);
     const std::regex segments(R"(TOTAL SEGMENTS USED:\s+(\d+))");
     const std::regex pattern_row(R"(^\s+90\.00\s+(\d+)\.00\s+\S+\s+\S+\s+(-?\d+\.\d+)\s)");

@@ -85,6 +85,9 @@ TEST(DisplayChoice, ScriptModeMapsNoVideoLibrary) {
 }
 
 TEST(DisplayChoice, TheWindowLoadsItsModuleAndSdl) {
+#ifndef KORVA_WINDOW
+    GTEST_SKIP() << "this build has no window display";
+#endif
     testing_support::ScopedTempDir dir;
     Child child("window");
     // The window shows no screen on standard output: look until the module
