@@ -1,15 +1,33 @@
 // korva27: the log-periodic dipole array designer.
+#include "console/command_line.hpp"
 #include "console/displays/choose.hpp"
 #include "console/programs.hpp"
+#include "designer/files/files.hpp"
 #include "designer/shell/places.hpp"
 
-int main() {
-    std::unique_ptr<console::Display> display = console::choose_display("korva27");
+namespace {
+
+constexpr console::ProgramText program{
+    "korva27", "DESIGN",
+    "Designs a log-periodic dipole array.  DESIGN, an .LPD or .LPA file in any\n"
+    "folder, is recalled when the main menu first comes up, as the main menu's\n"
+    "R does, with the file's name as the design name.  The exit screen's N\n"
+    "starts tesquin2, found beside this program or on PATH.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const console::CommandLine line = console::start_command_line(argc, argv, program);
+    if (!line.file.empty() && !designer::design_file_format(line.file)) {
+        console::wrong_command_line(program, "not an .LPD or .LPA file: " + line.file);
+    }
+    std::unique_ptr<console::Display> display =
+        console::choose_display(program.name, console::window_title(program.name, line.file));
     console::Outcome outcome;
     {
         console::Console console(*display);
         designer::Design design;
-        outcome = designer::run_designer(console, design);
+        outcome = designer::run_designer(console, design, line.file);
     }
     display.reset();
     console::finish_process(outcome);

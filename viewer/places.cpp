@@ -10,6 +10,7 @@ namespace viewer {
 Place run_place(Place place, Viewer& v) {
     switch (place) {
         case Place::StartUp: return start_up(v);
+        case Place::StartWithDeck: return start_with_deck(v);
         case Place::FileSelection: return file_selection(v);
         case Place::Loading: return load_deck(v);
         case Place::WireScreen: return wire_screen(v);
@@ -18,10 +19,11 @@ Place run_place(Place place, Viewer& v) {
     return Place::ExitScreen;
 }
 
-console::Outcome run_viewer(console::Console& console, Scene& scene) {
+console::Outcome run_viewer(console::Console& console, Scene& scene, const std::string& deck) {
     Viewer v{console, scene};
-    return console::run_places(console, Place::StartUp, Place::ExitScreen,
-                               [&v](Place p) { return run_place(p, v); });
+    if (!deck.empty()) scene.NECNAME = deck;
+    return console::run_places(console, deck.empty() ? Place::StartUp : Place::StartWithDeck,
+                               Place::ExitScreen, [&v](Place p) { return run_place(p, v); });
 }
 
 }  // namespace viewer

@@ -38,6 +38,13 @@ Place start_up(Viewer& v) {
     return Place::FileSelection;
 }
 
+Place start_with_deck(Viewer& v) {
+    v.scene.DEG = degree();
+    v.console.arm_error_trap();
+    new_text_screen(v.console);
+    return Place::Loading;
+}
+
 Place file_selection(Viewer& v) {
     console::Console& c = v.console;
     c.clear_screen();

@@ -7,6 +7,8 @@
 namespace viewer {
 
 Place start_up(Viewer& v);
+// The start with NECNAME given: straight to loading it.
+Place start_with_deck(Viewer& v);
 Place file_selection(Viewer& v);
 Place exit_screen(Viewer& v);
 

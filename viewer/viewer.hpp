@@ -47,6 +47,7 @@ struct Scene {
 
 enum class Place {
     StartUp,
+    StartWithDeck,  // a deck named on the command line
     FileSelection,
     Loading,
     WireScreen,
@@ -77,8 +78,9 @@ struct Viewer {
     ScratchPlace scratch{};
 };
 
-// Runs the viewer from its start-up to its end.
-console::Outcome run_viewer(console::Console& console, Scene& scene);
+// Runs the viewer from its start-up to its end.  A deck given is loaded at
+// once, without the start screen and the listing.
+console::Outcome run_viewer(console::Console& console, Scene& scene, const std::string& deck = {});
 
 // One place: runs its dialogue and names the next place.
 Place run_place(Place place, Viewer& v);

@@ -76,7 +76,8 @@ std::unique_ptr<Display> open_window(const std::string& title) {
 
 }  // namespace
 
-std::unique_ptr<Display> choose_display(std::string_view program_name) {
+std::unique_ptr<Display> choose_display(std::string_view program_name,
+                                        [[maybe_unused]] std::string_view window_title) {
     const std::string program(program_name);
     hold_standard_descriptors();
     // Before any display, so that no library puts its own handlers first.
@@ -96,7 +97,7 @@ std::unique_ptr<Display> choose_display(std::string_view program_name) {
     if (choice == "window") {
 #ifdef KORVA_WINDOW
         try {
-            return open_window(program);
+            return open_window(window_title.empty() ? program : std::string(window_title));
         } catch (const std::runtime_error& error) {
             if (!asked.empty()) cannot_start(program, std::string("no window: ") + error.what());
             choice = "terminal";

@@ -1,7 +1,9 @@
 // Writing and reading the design files' values.
 #include "designer/files/design_file.hpp"
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "console/number_forms.hpp"
 
@@ -22,6 +24,14 @@ float whole_count(float n) { return static_cast<float>(std::nearbyint(double(n))
 
 std::string_view design_file_extension(LpFormat format) {
     return format == LpFormat::LPA ? ".LPA" : ".LPD";
+}
+
+std::optional<LpFormat> design_file_format(std::string_view path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (ext == ".LPA") return LpFormat::LPA;
+    if (ext == ".LPD") return LpFormat::LPD;
+    return std::nullopt;
 }
 
 std::string design_file_line(LpFormat format, const Design& g) {

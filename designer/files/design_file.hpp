@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ enum class LpFormat { LPA, LPD };
 
 // ".LPA" or ".LPD".
 std::string_view design_file_extension(LpFormat format);
+// The format of a design file by its extension, in any case; none for
+// another name.
+std::optional<LpFormat> design_file_format(std::string_view path);
 
 // The file's one line, without its line end: F1 FH TAU SIGMA BL N D(1) L(1)
 // DIA, and for LPD DIAF DIAR ZCHAR, each an item that reads back as the

@@ -2,6 +2,7 @@
 // LPA and LPD design files.
 #include "designer/files/files.hpp"
 
+#include <filesystem>
 #include <string>
 
 namespace designer {
@@ -102,15 +103,12 @@ Place recall_menu(Designer& d) {
     }
 }
 
-Place read_lp_file(Designer& d, LpFormat format) {
+namespace {
+
+// From the file's name on the screen to the review screen.
+Place recall_lp_file(Designer& d, const std::string& FNAME, LpFormat format) {
     console::Console& c = d.console;
     Design& g = d.design;
-    c.clear_screen();
-    c.close_channel(lp_channel);
-    c.list_files(format == LpFormat::LPA ? "*.LPA" : "*.LPD");
-    c.put_text("", true);
-    g.DESNAME = c.ask_text("Enter filename (no extension) to recall:  ");
-    const std::string FNAME = g.DESNAME + std::string(design_file_extension(format));
     c.put_text(FNAME, true);
 
     c.open_channel(FNAME, console::Mode::Read, lp_channel);
@@ -122,6 +120,27 @@ Place read_lp_file(Designer& d, LpFormat format) {
     c.put_text("  ", true);
     g.ENTERANS = c.ask_text("PRESS 'ENTER' TO EDIT OR REVIEW PARAMETERS");
     return Place::ReviewEntry;
+}
+
+}  // namespace
+
+Place read_lp_file(Designer& d, LpFormat format) {
+    console::Console& c = d.console;
+    Design& g = d.design;
+    c.clear_screen();
+    c.close_channel(lp_channel);
+    c.list_files(format == LpFormat::LPA ? "*.LPA" : "*.LPD");
+    c.put_text("", true);
+    g.DESNAME = c.ask_text("Enter filename (no extension) to recall:  ");
+    return recall_lp_file(d, g.DESNAME + std::string(design_file_extension(format)), format);
+}
+
+Place recall_named_file(Designer& d, const std::string& path) {
+    console::Console& c = d.console;
+    c.clear_screen();
+    c.close_channel(lp_channel);
+    d.design.DESNAME = std::filesystem::path(path).stem().string();
+    return recall_lp_file(d, path, design_file_format(path).value_or(LpFormat::LPD));
 }
 
 }  // namespace designer

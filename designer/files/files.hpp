@@ -3,6 +3,8 @@
 // NEC decks).
 #pragma once
 
+#include <string>
+
 #include "designer/files/design_file.hpp"
 #include "designer/shell/places.hpp"
 
@@ -16,6 +18,9 @@ Place recall_menu(Designer& d);
 Place write_lp_file(Designer& d, LpFormat format);
 // Ends on the review screen, or through the trap on the main menu.
 Place read_lp_file(Designer& d, LpFormat format);
+// The recall of a design file named on the command line: as read_lp_file,
+// without the listing and the prompt, with the file's name as DESNAME.
+Place recall_named_file(Designer& d, const std::string& path);
 
 Place write_nw_file(Designer& d);
 Place write_ao_file(Designer& d);

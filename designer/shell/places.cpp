@@ -2,6 +2,8 @@
 // from place to place.
 #include "designer/shell/places.hpp"
 
+#include <utility>
+
 #include "designer/calc/calc.hpp"
 #include "designer/entry/entry.hpp"
 #include "designer/files/files.hpp"
@@ -28,10 +30,14 @@ Place run_place(Place place, Designer& d) {
     return Place::MainMenu;
 }
 
-console::Outcome run_designer(console::Console& console, Design& design) {
+console::Outcome run_designer(console::Console& console, Design& design, std::string design_file) {
     Designer d{console, design};
-    return console::run_places(console, Place::StartUp, Place::MainMenu,
-                               [&d](Place p) { return run_place(p, d); });
+    return console::run_places(console, Place::StartUp, Place::MainMenu, [&](Place p) {
+        if (p == Place::MainMenu && !design_file.empty()) {
+            return recall_named_file(d, std::exchange(design_file, {}));
+        }
+        return run_place(p, d);
+    });
 }
 
 }  // namespace designer

@@ -2,6 +2,8 @@
 // dialogue is handed.
 #pragma once
 
+#include <string>
+
 #include "console/console.hpp"
 #include "console/places.hpp"
 #include "designer/design.hpp"
@@ -30,8 +32,10 @@ struct Designer {
     Design& design;
 };
 
-// Runs the designer from its start-up to its end.
-console::Outcome run_designer(console::Console& console, Design& design);
+// Runs the designer from its start-up to its end.  A design file given is
+// recalled when the main menu first comes up.
+console::Outcome run_designer(console::Console& console, Design& design,
+                              std::string design_file = {});
 
 // One place: runs its dialogue and names the next place.
 Place run_place(Place place, Designer& d);

@@ -36,10 +36,10 @@ inline bool shows_main_menu(const std::string& screen) {
 }
 
 // Runs the whole designer, from its start-up, until it ends or the script
-// runs out (exit status 3).
-inline std::unique_ptr<DesignerRun> run_designer(std::string script) {
+// runs out (exit status 3); with a design file as if named on the command line.
+inline std::unique_ptr<DesignerRun> run_designer(std::string script, std::string design_file = {}) {
     auto run = std::make_unique<DesignerRun>(std::move(script));
-    run->outcome = designer::run_designer(run->console, run->design);
+    run->outcome = designer::run_designer(run->console, run->design, std::move(design_file));
     return run;
 }
 
