@@ -113,7 +113,8 @@ std::string help_text(const ProgramText& program) {
         "it is about to be cleared, followed by a line holding a form feed.\n"
         "\n"
         "Exit status: 0 at the program's end, 1 when the display cannot start,\n"
-        "2 for a wrong command line, 3 when a key script runs out.\n";
+        "2 for a wrong command line, 3 when a key script runs out, 4 when the\n"
+        "screens of script mode cannot be written.\n";
     return text;
 }
 
