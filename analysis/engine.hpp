@@ -1,0 +1,61 @@
+// nec2c as child processes: one process and one private temporary folder
+// per deck, all started at once, each output read by the thread that
+// waited for its process as soon as the process ends.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/nec_output.hpp"
+
+namespace analysis {
+
+// nec2c on PATH, or nullopt.
+std::optional<std::filesystem::path> find_nec2c();
+
+// A deck nec2c rejected, or a run that failed: the message for the user.
+class EngineError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A signal ended the run; every child has been ended and every temporary
+// folder removed by the time this is thrown.
+struct Interrupted {
+    int signal = 0;
+};
+
+struct ChunkDeck {
+    std::string text;
+    int points = 0;  // frequencies in the deck, for progress
+};
+
+class Engine {
+public:
+    explicit Engine(std::filesystem::path nec2c) : nec2c_(std::move(nec2c)) {}
+
+    // Called on the calling thread about ten times a second and when a
+    // chunk ends, with the points of the finished chunks.
+    using Progress = std::function<void(int points_done)>;
+
+    // The outputs in the order of the decks.  Raises EngineError (the
+    // first failure; the other children are ended) or Interrupted.
+    std::vector<NecOutput> run(const std::vector<ChunkDeck>& decks, const Progress& progress = {});
+
+    // Time the threads spent reading outputs, summed over all runs.
+    std::chrono::duration<double> read_time() const { return read_time_; }
+
+private:
+    std::filesystem::path nec2c_;
+    std::chrono::duration<double> read_time_{0};
+};
+
+// The message nec2c leaves at the end of its output when it rejects a
+// deck: the last line, with the line before it when that one ends in ':'.
+std::string nec2c_message(std::string_view output);
+
+}  // namespace analysis

@@ -1,0 +1,57 @@
+// Shared pieces of the korva-nec tests: the fixtures, nec2c, and runs of
+// the built program with its output, status and surroundings.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/engine.hpp"
+
+namespace analysis_test {
+
+// Tests that need the real engine stop at once without it.
+#define REQUIRE_NEC2C() \
+    ASSERT_TRUE(analysis::find_nec2c().has_value()) << "nec2c not found (Debian package nec2c)"
+
+std::filesystem::path fixture(const std::string& name);  // tests/fixtures/analysis/<name>
+std::filesystem::path designer_fixture(const std::string& name);
+
+struct Outcome {
+    int status = -1;  // the exit status, or -1 when a signal ended it
+    int signal = 0;
+    std::string out, err;
+};
+
+struct RunSettings {
+    std::map<std::string, std::string> env;  // set (or, with an empty value, removed)
+    bool stderr_terminal = false;            // standard error on a pseudo-terminal
+};
+
+// Runs build/korva-nec in the current directory and waits for it.
+Outcome run_korva_nec(const std::vector<std::string>& args, const RunSettings& settings = {});
+
+// Starts it without waiting; finish() waits and collects.
+struct Started {
+    pid_t pid = 0;
+    pid_t terminal_reader = 0;
+    std::filesystem::path out, err;
+};
+Started start_korva_nec(const std::vector<std::string>& args, const RunSettings& settings = {});
+Outcome finish(const Started& started);
+
+// The process numbers of a process's children.
+std::vector<pid_t> children_of(pid_t pid);
+
+// The rows of a CSV text, each split at its commas.
+std::vector<std::vector<std::string>> csv_rows(const std::string& text);
+
+// Runs a command line through the shell; its exit status.
+int shell(const std::string& command);
+
+}  // namespace analysis_test
