@@ -1,0 +1,40 @@
+// The command line of korva-nec.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace analysis {
+
+enum class PlotFormat { Png, Svg, Pdf };
+
+struct Options {
+    std::string file;
+    std::optional<double> from, to;  // MHz
+    int points = 33;
+    std::vector<double> z0;
+    double step = 5;
+    double sweep = 0;
+    std::optional<double> feeder;
+    int jobs = 0;  // 0: one per core
+    std::string csv, s1p, plot;
+    PlotFormat plot_format = PlotFormat::Png;
+    bool fail_on_warning = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+class UsageError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Raises UsageError with the one line to show.
+Options parse_options(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string usage_text();
+
+}  // namespace analysis

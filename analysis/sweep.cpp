@@ -1,0 +1,234 @@
+#include "analysis/sweep.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace analysis {
+
+namespace {
+
+// One frequency asked of nec2c: the sphere and the cuts, or (once the beam
+// is known to lie off the first cuts) the cuts through the beam alone.
+struct Request {
+    double mhz = 0;
+    int level = 0;
+    bool sphere = true;
+    CutPlan plan;
+    std::size_t point = 0;  // for a second cut: the point it belongs to
+};
+
+std::vector<std::string> request_cards(const Request& r, double step) {
+    std::vector<std::string> cards{frequency_card(r.mhz)};
+    if (r.sphere) cards.push_back(grid_card(step, r.plan.e.half));
+    cards.push_back(r.plan.e.card());
+    cards.push_back(r.plan.h.card());
+    return cards;
+}
+
+std::string mhz_text(double mhz) {
+    std::ostringstream s;
+    s << mhz;
+    return s.str();
+}
+
+// Splits the requests into at most `jobs` contiguous chunks of nearly
+// equal size, runs them and hands each answer to `take`.
+template <typename Take>
+void run_requests(const Deck& deck, const std::vector<Request>& requests, double step, int jobs,
+                  Engine& engine, const std::function<void(int)>& progress, Take take) {
+    const std::size_t n = requests.size();
+    const std::size_t chunks = std::min<std::size_t>(std::max(1, jobs), n);
+    std::vector<ChunkDeck> decks;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t c = 0, first = 0; c < chunks; ++c) {
+        const std::size_t last = (c + 1) * n / chunks;
+        std::vector<std::string> cards;
+        for (std::size_t i = first; i < last; ++i) {
+            for (std::string& card : request_cards(requests[i], step)) cards.push_back(card);
+        }
+        decks.push_back({deck.with_cards(cards), int(last - first)});
+        spans.push_back({first, last});
+        first = last;
+    }
+    const std::vector<NecOutput> outputs = engine.run(decks, progress);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        const auto [first, last] = spans[c];
+        const NecOutput& out = outputs[c];
+        for (std::size_t i = first; i < last; ++i) {
+            const Request& r = requests[i];
+            const std::size_t k = i - first;
+            const std::size_t patterns = r.sphere ? 3 : 2;
+            if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
+                out.frequencies[k].patterns.size() != patterns) {
+                throw EngineError("nec2c gave no result for " + mhz_text(r.mhz) + " MHz");
+            }
+            take(r, out.frequencies[k], out);
+        }
+    }
+}
+
+void analyse_point(Point& p) {
+    std::vector<const Pattern*> all;
+    for (const Pattern& pattern : p.patterns) all.push_back(&pattern);
+    p.figures = analyse(all, p.e, p.h);
+}
+
+// How many times the neighbours differ by more than the refinement
+// allows: 3 dB of gain or F/B, 1 of SWR.  F/B counts up to 30 dB: beyond
+// that it measures how deep a null behind the antenna is, which swings
+// widely from point to point and matters to nobody.
+double excess(const Point& a, const Point& b) {
+    const double fb_a = std::min(a.figures.fb, 30.0), fb_b = std::min(b.figures.fb, 30.0);
+    double worst =
+        std::max(std::abs(a.figures.gain - b.figures.gain) / 3, std::abs(fb_a - fb_b) / 3);
+    for (std::size_t k = 0; k < a.swr.size(); ++k) {
+        worst = std::max(worst, std::abs(a.swr[k] - b.swr[k]));
+    }
+    return std::isfinite(worst) ? worst : 16;
+}
+
+// The first cuts of a symmetric structure ask for their halves alone.
+CutPlan halved(CutPlan plan) {
+    plan.e.half = plan.h.half = true;
+    return plan;
+}
+
+}  // namespace
+
+double swr(std::complex<double> z, double z0) {
+    const double gamma = std::abs((z - z0) / (z + z0));
+    return gamma < 1 ? (1 + gamma) / (1 - gamma) : std::numeric_limits<double>::infinity();
+}
+
+std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s) {
+    CutPlan plan = plan_cuts(s.beam.value_or(Direction{}), s.wire.value_or(Vec{0, 1, 0}));
+    if (s.symmetric) plan = halved(plan);
+    std::vector<std::string> cards;
+    for (int i = 0; i < s.points; ++i) {
+        const double mhz = s.from + (s.to - s.from) * i / std::max(1, s.points - 1);
+        for (std::string& card : request_cards({mhz, 0, true, plan, 0}, s.step)) {
+            cards.push_back(card);
+        }
+    }
+    return deck.with_cards(cards);
+}
+
+SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
+                      const SweepProgress& progress) {
+    SweepResult result;
+    int done = 0, all = 0;
+    auto report = [&](int round_done) {
+        if (progress) progress(done + round_done, all);
+    };
+
+    Direction beam;
+    Vec wire;
+    if (s.beam && s.wire) {
+        beam = *s.beam;
+        wire = *s.wire;
+    } else {
+        // The lowest frequency alone: where the beam starts and how the
+        // fed wire lies.
+        all += 1;
+        const std::vector<NecOutput> probe =
+            engine.run({{deck.with_cards({frequency_card(s.from), grid_card(s.step)}), 1}},
+                       [&](int d) { report(d); });
+        ++result.processes;
+        done += 1;
+        const NecOutput& out = probe.front();
+        if (out.frequencies.empty() || !out.frequencies[0].has_input) {
+            throw EngineError("nec2c found no voltage source in the deck (EX type 0 or 5)");
+        }
+        const FrequencyBlock& f = out.frequencies[0];
+        if (f.patterns.empty() || f.patterns[0].empty()) {
+            throw EngineError("nec2c gave no radiation pattern");
+        }
+        const Sample* top = &f.patterns[0][0];
+        for (const Sample& x : f.patterns[0]) {
+            if (x.gain > top->gain) top = &x;
+        }
+        beam = {top->theta, top->phi};
+        const SegmentAngles* seg = out.segment(f.source_segment);
+        if (!seg) throw EngineError("nec2c's output does not show the fed segment");
+        wire = segment_direction(seg->alpha, seg->beta);
+    }
+    result.reference = beam;
+    const bool symmetric = s.symmetric && s.beam && s.wire;
+    const CutPlan first_cuts = symmetric ? halved(plan_cuts(beam, wire)) : plan_cuts(beam, wire);
+    // Refinement divides the asked spacing into 16 at the finest.
+    const double finest = (s.to - s.from) / std::max(1, s.points - 1) / (1 << s.levels);
+
+    std::vector<Request> requests;
+    for (int i = 0; i < s.points; ++i) {
+        const double mhz = s.from + (s.to - s.from) * i / std::max(1, s.points - 1);
+        requests.push_back({mhz, 0, true, first_cuts, 0});
+    }
+
+    std::vector<Point>& points = result.points;
+    for (int level = 0; !requests.empty(); ++level) {
+        all += int(requests.size());
+        std::vector<std::size_t> fresh;
+        run_requests(deck, requests, s.step, s.jobs, engine, report,
+                     [&](const Request& r, const FrequencyBlock& f, const NecOutput&) {
+                         if (r.sphere) {
+                             Point p;
+                             p.mhz = r.mhz;
+                             p.level = r.level;
+                             p.z = f.z;
+                             for (double z0 : s.z0) p.swr.push_back(swr(f.z, z0));
+                             for (const Pattern& pattern : f.patterns) {
+                                 p.patterns.push_back(symmetric ? mirrored(pattern) : pattern);
+                             }
+                             p.e = make_cut(r.plan.e, p.patterns[1]);
+                             p.h = make_cut(r.plan.h, p.patterns[2]);
+                             analyse_point(p);
+                             points.push_back(std::move(p));
+                             fresh.push_back(points.size() - 1);
+                         } else {
+                             Point& p = points[r.point];
+                             p.patterns.push_back(f.patterns[0]);
+                             p.patterns.push_back(f.patterns[1]);
+                             p.e = make_cut(r.plan.e, f.patterns[0]);
+                             p.h = make_cut(r.plan.h, f.patterns[1]);
+                             p.recut = true;
+                             analyse_point(p);
+                         }
+                     });
+        result.processes += int(std::min<std::size_t>(std::max(1, s.jobs), requests.size()));
+        done += int(requests.size());
+        requests.clear();
+
+        // Cuts again through the beam wherever the first ones missed it.
+        for (std::size_t i : fresh) {
+            const Point& p = points[i];
+            if (on_cut(p.e, p.figures.beam) && on_cut(p.h, p.figures.beam)) continue;
+            requests.push_back({p.mhz, p.level, false, plan_cuts(p.figures.beam, wire), i});
+        }
+
+        // Points between neighbours that differ too much, one level deeper:
+        // as many as the difference suggests, so that few levels are needed.
+        std::vector<std::size_t> order(points.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return points[a].mhz < points[b].mhz; });
+        for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+            const Point& a = points[order[k]];
+            const Point& b = points[order[k + 1]];
+            const int deeper = std::max(a.level, b.level);
+            const double over = excess(a, b);
+            if (deeper != level || deeper >= s.levels || over <= 1) continue;
+            const double gap = b.mhz - a.mhz;
+            const int most = int(std::floor(gap / finest + 1e-6));
+            const int parts = std::min(most, std::max(2, int(std::ceil(over))));
+            for (int j = 1; j < parts; ++j) {
+                requests.push_back({a.mhz + gap * j / parts, deeper + 1, true, first_cuts, 0});
+            }
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.mhz < b.mhz; });
+    return result;
+}
+
+}  // namespace analysis

@@ -1,0 +1,189 @@
+#include "analysis/pattern.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace analysis {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+TEST(PatternTest, TheCutsThroughABeam) {
+    struct Case {
+        Direction beam;
+        Vec wire;
+        CutSpec e, h;
+    };
+    const double r = std::sqrt(0.5);
+    const Case cases[] = {
+        // A design: beam along the boom, elements along y.
+        {{90, 0}, {0, 1, 0}, {false, 90, 0}, {true, 90, 0}},
+        // A vertical element: the E plane is the meridian.
+        {{90, 0}, {0, 0, 1}, {true, 90, 0}, {false, 90, 0}},
+        // A beam above the horizon, the wire across it.
+        {{60, 45}, {-r, r, 0}, {false, 60, 45}, {true, 60, 45}},
+        {{60, -45}, {0, 0, 1}, {true, 60, 315}, {false, 60, 315}},
+        // Along the z axis: two meridians, the first along the wire.
+        {{0, 0}, {1, 0, 0}, {true, 0, 0}, {true, 0, 90}},
+        {{180, 0}, {0, 1, 0}, {true, 180, 90}, {true, 180, 180}},
+    };
+    for (const Case& c : cases) {
+        const CutPlan plan = plan_cuts(c.beam, c.wire);
+        for (auto [got, want] : {std::pair{plan.e, c.e}, std::pair{plan.h, c.h}}) {
+            EXPECT_EQ(got.meridian, want.meridian) << c.beam.theta << " " << c.beam.phi;
+            EXPECT_NEAR(got.theta, want.theta, 1e-9) << c.beam.theta << " " << c.beam.phi;
+            EXPECT_NEAR(got.phi, want.phi, 1e-9) << c.beam.theta << " " << c.beam.phi;
+        }
+    }
+}
+
+TEST(PatternTest, RpCards) {
+    struct Case {
+        CutSpec spec;
+        const char* card;
+    };
+    const Case cases[] = {
+        {{true, 90, 0}, "RP 0 181 2 1000 0 0 1 180"},
+        {{false, 90, 0}, "RP 0 1 360 1000 90 0 0 1"},
+        {{true, 37.5, 12.25}, "RP 0 180 2 1000 0.5 12.25 1 180"},
+        {{false, 37.5, 12.25}, "RP 0 1 360 1000 37.5 0.25 0 1"},
+        {{true, 90, 0, true}, "RP 0 91 2 1000 0 0 1 180"},
+        {{false, 90, 0, true}, "RP 0 1 181 1000 90 0 0 1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.spec.card(), c.card);
+    EXPECT_EQ(grid_card(5), "RP 0 37 72 1000 0 0 5 5");
+    EXPECT_EQ(grid_card(5, true), "RP 0 19 37 1000 0 0 5 5");
+    EXPECT_EQ(grid_card(2.5), "RP 0 73 144 1000 0 0 2.5 2.5");
+}
+
+// A lobe whose -3 dB points lie 30 degrees either side of its top.
+double lobe(double off_degrees) {
+    const double c = std::cos(off_degrees * 1.5 * pi / 180);
+    return std::abs(off_degrees) >= 60 ? -40 : 10 + 10 * std::log10(std::max(c * c, 1e-4));
+}
+
+// The samples nec2c gives for a cut's RP card, with a gain by direction.
+Pattern sampled(const CutSpec& spec, const std::function<double(Direction)>& gain,
+                double highest_theta = 180) {
+    Pattern p;
+    if (spec.meridian) {
+        for (double phi : {spec.phi, spec.phi + 180}) {
+            for (double t = spec.theta - std::floor(spec.theta); t <= highest_theta; t += 1) {
+                p.push_back({t, phi, gain({t, phi})});
+            }
+        }
+    } else {
+        for (int k = 0; k < 360; ++k) {
+            const double phi = spec.phi - std::floor(spec.phi) + k;
+            p.push_back({spec.theta, phi, gain({spec.theta, phi})});
+        }
+    }
+    return p;
+}
+
+double off_beam(Direction d, Direction beam) { return angle_between(unit(d), unit(beam)); }
+
+TEST(PatternTest, BeamwidthOnEitherKindOfCut) {
+    for (const Direction beam : {Direction{90, 0}, Direction{90, 200}, Direction{40, 30}}) {
+        auto gain = [&](Direction d) { return lobe(off_beam(d, beam)); };
+        const CutSpec meridian{true, beam.theta, beam.phi};
+        const Cut m = make_cut(meridian, sampled(meridian, gain));
+        EXPECT_NEAR(beamwidth(m, beam), 60, 0.2) << beam.theta << " " << beam.phi;
+        if (beam.theta == 90) {
+            // A cone through the beam is a great circle only at the horizon.
+            const CutSpec cone{false, beam.theta, beam.phi};
+            const Cut c = make_cut(cone, sampled(cone, gain));
+            EXPECT_NEAR(beamwidth(c, beam), 60, 0.2) << beam.phi;
+        }
+    }
+}
+
+TEST(PatternTest, NoBeamwidthWhereTheCutNeverFalls3dB) {
+    const CutSpec cone{false, 90, 0};
+    const Cut omni = make_cut(cone, sampled(cone, [](Direction) { return 2.1; }));
+    EXPECT_TRUE(std::isnan(beamwidth(omni, {90, 0})));
+
+    // Over ground nec2c gives the upper half only: a lobe reaching the
+    // ground has no -3 dB point on that side.
+    const CutSpec meridian{true, 70, 0};
+    auto low_beam = [](Direction d) { return lobe(off_beam(d, {70, 0})); };
+    const Cut upper = make_cut(meridian, sampled(meridian, low_beam, 90));
+    EXPECT_TRUE(std::isnan(beamwidth(upper, {70, 0})));
+    auto high_beam = [](Direction d) { return lobe(off_beam(d, {40, 0})); };
+    const Cut upper2 = make_cut(meridian, sampled(meridian, high_beam, 90));
+    EXPECT_NEAR(beamwidth(upper2, {40, 0}), 60, 0.2);
+}
+
+TEST(PatternTest, MeridianRunsRoundOnce) {
+    const CutSpec meridian{true, 90, 10};
+    const Cut m = make_cut(meridian, sampled(meridian, [](Direction) { return 0.0; }));
+    ASSERT_EQ(m.t.size(), 360u);  // both poles once
+    EXPECT_DOUBLE_EQ(m.t[0], 0);
+    EXPECT_DOUBLE_EQ(m.t[359], 359);
+    EXPECT_DOUBLE_EQ(m.samples[181].phi, 190);  // t = 181: theta 179 on the far half
+    EXPECT_DOUBLE_EQ(m.samples[181].theta, 179);
+    EXPECT_TRUE(on_cut(m, {45, 190}));
+    EXPECT_FALSE(on_cut(m, {45, 191}));
+}
+
+TEST(PatternTest, FrontToBackAndFrontToRear) {
+    // A beam, a weaker lobe straight behind, a stronger one 120 degrees
+    // round, and nothing anywhere else.
+    Pattern sphere;
+    for (int t = 0; t <= 180; t += 5) {
+        for (int p = 0; p < 360; p += 5) {
+            double g = -30;
+            if (t == 90 && p == 0) g = 10;
+            if (t == 90 && p == 180) g = -5;
+            if (t == 90 && p == 120) g = 2;
+            sphere.push_back({double(t), double(p), g});
+        }
+    }
+    const Cut none;
+    const Figures f = analyse({&sphere}, none, none);
+    EXPECT_DOUBLE_EQ(f.gain, 10);
+    EXPECT_DOUBLE_EQ(f.beam.theta, 90);
+    EXPECT_DOUBLE_EQ(f.beam.phi, 0);
+    EXPECT_DOUBLE_EQ(f.fb, 15);
+    EXPECT_DOUBLE_EQ(f.fr, 8);
+    EXPECT_TRUE(std::isnan(f.bw_e));
+}
+
+TEST(PatternTest, FrontToBackOfABeamOffTheAxes) {
+    Pattern sphere;
+    for (int t = 0; t <= 180; t += 5) {
+        for (int p = 0; p < 360; p += 5) {
+            sphere.push_back({double(t), double(p),
+                              (t == 45 && p == 30)     ? 6.0
+                              : (t == 135 && p == 210) ? -3.0
+                                                       : -20.0});
+        }
+    }
+    const Figures f = analyse({&sphere}, {}, {});
+    EXPECT_DOUBLE_EQ(f.fb, 9);
+    EXPECT_DOUBLE_EQ(f.fr, 9);
+}
+
+TEST(PatternTest, MirrorImagesCompleteAQuarter) {
+    Pattern quarter;
+    for (int t = 0; t <= 90; t += 45) {
+        for (int p = 0; p <= 180; p += 45)
+            quarter.push_back({double(t), double(p), t + p / 1000.0});
+    }
+    const Pattern all = mirrored(quarter);
+    EXPECT_EQ(all.size(), 5u * 8u);  // five thetas, each at eight phis
+    auto gain_at = [&](double t, double p) {
+        for (const Sample& s : all) {
+            if (s.theta == t && s.phi == p) return s.gain;
+        }
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(gain_at(135, 45), 45.045);
+    EXPECT_DOUBLE_EQ(gain_at(45, 315), 45.045);
+    EXPECT_DOUBLE_EQ(gain_at(135, 270), 45.09);
+}
+
+}  // namespace
+}  // namespace analysis
