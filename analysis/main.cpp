@@ -1,0 +1,3 @@
+#include "analysis/app.hpp"
+
+int main(int argc, char** argv) { return analysis::korva_nec({argv + 1, argv + argc}); }

@@ -1,0 +1,340 @@
+// The built korva-nec, run as a user runs it: on decks made by the tests,
+// with its files, messages, exit status and signals.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "analysis/nec_output.hpp"
+#include "analysis/plot.hpp"
+#include "tests/analysis/analysis_harness.hpp"
+#include "tests/support/designer_run.hpp"
+
+namespace analysis_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::ScopedTempDir;
+using testing_support::write_file;
+
+// A half-wave dipole in free space along z, 1 m long, fed at its middle.
+const std::string dipole_deck =
+    "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
+    "FR 0 1 0 0 142 0\nEN\n";
+
+// Sixty dipoles in a row, 900 segments: a sweep that takes seconds.
+std::string sixty_element_deck() {
+    std::string deck = "CM sixty dipoles\nCE\n";
+    for (int k = 1; k <= 60; ++k) {
+        const std::string x = std::to_string(0.1 * k);
+        deck += "GW " + std::to_string(k) + " 15 " + x + " -0.5 0 " + x + " 0.5 0 0.001\n";
+    }
+    return deck + "GE 0\nEX 0 1 8 0 1 0\nFR 0 1 0 0 142 0\nEN\n";
+}
+
+// Every name in a folder.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder of its own for the program's temporary folders.
+struct Surroundings {
+    ScopedTempDir dir;
+    fs::path tmp = dir.path() / "tmp";
+    Surroundings() { fs::create_directory(tmp); }
+    RunSettings settings() const { return {{{"TMPDIR", tmp.string()}}, false}; }
+};
+
+double number(const std::string& cell) { return std::stod(cell); }
+
+TEST(KorvaNecTest, HelpAndVersion) {
+    const Outcome help = run_korva_nec({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: korva-nec [options] FILE\n", 0), 0u);
+    EXPECT_NE(help.out.find("--fail-on-warning"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const Outcome version = run_korva_nec({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("korva-nec [0-9][0-9.]*\n")))
+        << version.out;
+}
+
+TEST(KorvaNecTest, DipoleResonanceGainAndResistance) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("dipole.nec", dipole_deck);
+
+    // Where nec2c itself puts the resonance: X changes sign, 10 kHz steps.
+    write_file("fine.nec",
+               "CM\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
+               "PT -1\nFR 0 1001 0 0 135 0.01\nXQ\nEN\n");
+    ASSERT_EQ(shell("nec2c -i fine.nec -o fine.out"), 0);
+    const analysis::NecOutput fine = analysis::read_nec_output(read_file("fine.out"));
+    double resonance = 0;
+    for (std::size_t i = 0; i + 1 < fine.frequencies.size(); ++i) {
+        const auto& a = fine.frequencies[i];
+        const auto& b = fine.frequencies[i + 1];
+        if (a.z.imag() < 0 && b.z.imag() >= 0) {
+            resonance = a.mhz + (b.mhz - a.mhz) * -a.z.imag() / (b.z.imag() - a.z.imag());
+        }
+    }
+    ASSERT_GT(resonance, 135);
+
+    const Outcome r = run_korva_nec({"dipole.nec", "--csv", "d.csv"}, s.settings());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto rows = csv_rows(read_file("d.csv"));
+    bool bracketed = false;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        const double f0 = number(rows[i][0]), f1 = number(rows[i + 1][0]);
+        if (f0 > resonance || f1 < resonance) continue;
+        bracketed = true;
+        const double x0 = number(rows[i][2]), x1 = number(rows[i + 1][2]);
+        EXPECT_LT(x0, 0);
+        EXPECT_GE(x1, 0);
+        // R where X crosses zero, between the two rows.
+        const double w = -x0 / (x1 - x0);
+        const double r_at = number(rows[i][1]) * (1 - w) + number(rows[i + 1][1]) * w;
+        const double f_at = f0 * (1 - w) + f1 * w;
+        EXPECT_NEAR(f_at, resonance, 0.05 * (f1 - f0) + 0.01);
+        EXPECT_GE(r_at, 70);
+        EXPECT_LE(r_at, 75);
+        EXPECT_NEAR(number(rows[i][3]), 2.1, 0.1);
+        EXPECT_NEAR(number(rows[i][8]), 78, 2);  // the E plane holds the wire
+        EXPECT_EQ(rows[i][9], "");               // no -3 dB point round the H plane
+        EXPECT_NEAR(number(rows[i][7]), 90, 0.01);
+    }
+    EXPECT_TRUE(bracketed);
+    EXPECT_TRUE(names_in(s.tmp).empty());
+}
+
+TEST(KorvaNecTest, TableSummaryAndFiles) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("dipole.nec", dipole_deck);
+    const Outcome r = run_korva_nec({"dipole.nec", "--points", "9", "--z0", "50", "--z0", "73",
+                                     "--csv", "d.csv", "--s1p", "d.s1p", "--plot", "d.png"},
+                                    s.settings());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // The table: a heading, a row per frequency, a blank line, the summary.
+    const auto lines = testing_support::screen_lines(r.out);
+    ASSERT_GT(lines.size(), 12u);
+    EXPECT_EQ(lines[0].substr(lines[0].find("MHz")),
+              "MHz  R ohm   X ohm  SWR 50  SWR 73  Gain dBi  F/B dB  F/R dB  Phi  Theta  BW E  "
+              "BW H");
+    EXPECT_EQ(lines[1].substr(0, 6), "127.8 ");  // 10 % under the deck's one frequency
+    const auto csv = csv_rows(read_file("d.csv"));
+    ASSERT_GE(csv.size(), 10u);
+    EXPECT_EQ(read_file("d.csv").substr(0, read_file("d.csv").find('\n')),
+              "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg,swr_50,"
+              "swr_73");
+    EXPECT_EQ(lines[csv.size()], "");
+    EXPECT_EQ(lines[csv.size() + 1].rfind("Gain dBi: min ", 0), 0u);
+    EXPECT_NE(r.out.find("\nSWR against 73 ohm: max "), std::string::npos);
+    EXPECT_NE(r.out.find("\nwarning: F/B under 10 dB from 127.8 to 156.2 MHz"), std::string::npos);
+
+    const std::regex plain("-?[0-9]+(\\.[0-9]+)?|");
+    double previous = 0;
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+        ASSERT_EQ(csv[i].size(), 12u) << i;
+        for (const std::string& cell : csv[i]) EXPECT_TRUE(std::regex_match(cell, plain)) << cell;
+        EXPECT_GT(number(csv[i][0]), previous);
+        previous = number(csv[i][0]);
+        // Four significant digits at least.
+        EXPECT_GE(csv[i][1].size(), 5u) << csv[i][1];
+    }
+
+    // Touchstone: the option line, then one line per CSV row, the
+    // reflection coefficient of its R and X against 50 ohm.
+    const auto s1p = testing_support::screen_lines(read_file("d.s1p"));
+    std::vector<std::string> data;
+    bool option_line = false;
+    for (const std::string& line : s1p) {
+        if (line.empty() || line[0] == '!') continue;
+        if (line[0] == '#') {
+            EXPECT_EQ(line, "# MHZ S RI R 50");
+            option_line = true;
+            continue;
+        }
+        data.push_back(line);
+    }
+    EXPECT_TRUE(option_line);
+    ASSERT_EQ(data.size(), csv.size() - 1);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        std::istringstream in(data[i]);
+        double f, re, im;
+        ASSERT_TRUE(in >> f >> re >> im) << data[i];
+        EXPECT_DOUBLE_EQ(f, number(csv[i + 1][0]));
+        const std::complex<double> z(number(csv[i + 1][1]), number(csv[i + 1][2]));
+        const std::complex<double> gamma = (z - 50.0) / (z + 50.0);
+        EXPECT_NEAR(re, gamma.real(), 1e-4);
+        EXPECT_NEAR(im, gamma.imag(), 1e-4);
+    }
+
+    // The plot: its size, and drawing in colour in every panel.
+    cairo_surface_t* png = cairo_image_surface_create_from_png("d.png");
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), analysis::sheet_width);
+    EXPECT_EQ(cairo_image_surface_get_height(png), analysis::sheet_height);
+    const unsigned char* pixels = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    for (const analysis::Box& box : analysis::panel_boxes()) {
+        int coloured = 0;
+        for (int y = int(box.y); y < int(box.y + box.h); ++y) {
+            for (int x = int(box.x); x < int(box.x + box.w); ++x) {
+                const unsigned char* p = pixels + y * stride + x * 4;
+                const int b = p[0], g = p[1], red = p[2];
+                coloured += std::max({std::abs(red - g), std::abs(g - b), std::abs(red - b)}) > 60;
+            }
+        }
+        EXPECT_GT(coloured, 200) << box.x << "," << box.y;
+    }
+    cairo_surface_destroy(png);
+    EXPECT_TRUE(names_in(s.tmp).empty());
+}
+
+TEST(KorvaNecTest, SvgAndPdfPlots) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("dipole.nec", dipole_deck);
+    ASSERT_EQ(
+        run_korva_nec({"dipole.nec", "--points", "5", "--plot", "d.svg"}, s.settings()).status, 0);
+    EXPECT_EQ(shell("xmllint --noout d.svg"), 0) << "xmllint (Debian package libxml2-utils)";
+    EXPECT_NE(read_file("d.svg").find("<svg"), std::string::npos);
+    ASSERT_EQ(
+        run_korva_nec({"dipole.nec", "--points", "5", "--plot", "D.PDF"}, s.settings()).status, 0);
+    EXPECT_EQ(shell("pdfinfo D.PDF | grep -q '^Pages: *1$'"), 0)
+        << "pdfinfo (Debian package poppler-utils)";
+}
+
+TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
+    REQUIRE_NEC2C();
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+        bool no_nec2c = false;
+    };
+    const std::string usage = " (korva-nec --help lists the options)\n";
+    const Case cases[] = {
+        {{"--frob", "dipole.nec"}, "unknown option '--frob'"},
+        {{"dipole.nec", "--points", "1"}, "--points must be 2 to 10000"},
+        {{"dipole.nec", "--plot", "out.gif"},
+         "--plot: the file name must end in .png, .svg or .pdf"},
+        {{"dipole.nec", "--sweep", "10"}, "--sweep applies to design files only"},
+        {{"dipole.nec", "--feeder", "200"}, "--feeder applies to design files only"},
+        {{"dipole.nec", "--from", "150", "--to", "140"}, "--from must lie below --to"},
+        {{"dipole.nec", "--from", "160"},
+         "the band runs from 160 to 156.2 MHz: --from must lie below --to"},
+        {{"dipole.txt"}, "FILE must be a design (.LPD, .LPA) or a NEC deck (.NEC): 'dipole.txt'"},
+        {{"missing.nec"}, "missing.nec: No such file or directory"},
+        {{"badtag.nec"}, "badtag.nec: nec2c: NO SEGMENT HAS AN ITAG OF 7"},
+        {{"nolabel.nec"}, "nolabel.nec: nec2c: FAULTY DATA CARD LABEL AFTER GEOMETRY SECTION"},
+        {{"noex.nec"}, "noex.nec: the deck has no EX card"},
+        {{"wave.nec"}, "wave.nec: nec2c found no voltage source in the deck (EX type 0 or 5)"},
+        {{"dipole.nec"}, "nec2c not found: install Debian's nec2c package", true},
+        {{"dipole.nec", "--csv", "nowhere/out.csv"},
+         "cannot write nowhere/out.csv: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        Surroundings s;
+        const std::string geometry = "CM\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\n";
+        write_file("dipole.nec", dipole_deck);
+        write_file("dipole.txt", dipole_deck);
+        write_file("badtag.nec", geometry + "EX 0 7 11 0 1 0\nFR 0 1 0 0 142 0\nEN\n");
+        write_file("nolabel.nec", geometry + "EX 0 1 11 0 1 0\nZZ 1\nEN\n");
+        write_file("noex.nec", geometry + "FR 0 1 0 0 142 0\nEN\n");
+        write_file("wave.nec", geometry + "EX 1 1 1 0 90 0 0\nFR 0 1 0 0 142 0\nEN\n");
+        const auto before = names_in(".");
+        std::vector<std::string> args = c.args;
+        for (const std::string out : {"--csv", "--s1p", "--plot"}) {
+            if (std::find(args.begin(), args.end(), out) != args.end()) continue;
+            args.push_back(out);
+            args.push_back(out == "--plot" ? "out.png" : "out" + out.substr(1));
+        }
+        RunSettings settings = s.settings();
+        if (c.no_nec2c) settings.env["PATH"] = s.tmp.string();
+        const Outcome r = run_korva_nec(args, settings);
+        const bool usage_error = std::string(c.message).find("--") != std::string::npos ||
+                                 std::string(c.message).rfind("FILE", 0) == 0;
+        EXPECT_EQ(r.err, "korva-nec: " + std::string(c.message) + (usage_error ? usage : "\n"));
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(names_in("."), before) << c.message;
+        EXPECT_TRUE(names_in(s.tmp).empty()) << c.message;
+    }
+}
+
+TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
+    REQUIRE_NEC2C();
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        Surroundings s;
+        write_file("sixty.nec", sixty_element_deck());
+        const auto before = names_in(".");
+        const Started started =
+            start_korva_nec({"sixty.nec", "--csv", "out.csv", "--plot", "out.png"}, s.settings());
+        std::vector<pid_t> children;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (children.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            children = children_of(started.pid);
+        }
+        ASSERT_GE(children.size(), 2u) << "no nec2c children seen";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(started.pid, sig);
+        const Outcome r = finish(started);
+        EXPECT_EQ(r.signal, sig);
+        for (pid_t child : children) {
+            EXPECT_NE(kill(child, 0), 0) << "child " << child << " still there after " << sig;
+        }
+        EXPECT_TRUE(names_in(s.tmp).empty()) << sig;
+        EXPECT_EQ(names_in("."), before) << sig;
+    }
+}
+
+TEST(KorvaNecTest, ProgressOnlyOnATerminal) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("dipole.nec", dipole_deck);
+    const Outcome plain = run_korva_nec({"dipole.nec"}, s.settings());
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
+    RunSettings terminal = s.settings();
+    terminal.stderr_terminal = true;
+    const Outcome shown = run_korva_nec({"dipole.nec"}, terminal);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(std::regex_search(shown.err, std::regex("korva-nec: [0-9]+ of [0-9]+ points, ")))
+        << shown.err;
+    EXPECT_EQ(shown.out, plain.out);
+    const Outcome quiet = run_korva_nec({"dipole.nec", "--quiet"}, terminal);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err.find(" points, "), std::string::npos);
+}
+
+TEST(KorvaNecTest, QuietAndFailOnWarning) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("dipole.nec", dipole_deck);
+    // A dipole has no front-to-back: one warning over the whole band.
+    const Outcome quiet = run_korva_nec({"dipole.nec", "--quiet", "--z0", "73"}, s.settings());
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err.rfind("korva-nec: warning: F/B under 10 dB from 127.8 to 156.2 MHz", 0), 0u)
+        << quiet.err;
+    const Outcome failed = run_korva_nec({"dipole.nec", "--fail-on-warning"}, s.settings());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.out.find("\nwarning: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace analysis_test
