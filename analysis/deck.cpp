@@ -66,6 +66,11 @@ Deck::Deck(std::string_view text) {
         const std::string m = mnemonic(card);
         if (m == "EN") break;
         if (m == "EX") has_source_ = true;
+        if (m == "GE" || m == "GN") {
+            const std::vector<double> f = fields(card);
+            const double flag = f.empty() ? 0 : f[0];
+            if (m == "GE" ? flag != 0 : flag != -1) free_space_ = false;
+        }
         if (m == "FR") {
             const FrequencyRange span = fr_span(fields(card));
             if (!range_) {
@@ -79,9 +84,13 @@ Deck::Deck(std::string_view text) {
     }
 }
 
-std::string Deck::with_cards(const std::vector<std::string>& cards) const {
+std::string Deck::with_cards(const std::vector<std::string>& cards,
+                             const std::string& geometry_card) const {
     std::string text;
-    for (const std::string& card : kept_) text += card + "\n";
+    for (const std::string& card : kept_) {
+        if (!geometry_card.empty() && mnemonic(card) == "GE") text += geometry_card + "\n";
+        text += card + "\n";
+    }
     text += "PT -1 0 0 0\n";
     for (const std::string& card : cards) text += card + "\n";
     text += "EN\n";

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <sstream>
 #include <thread>
 
@@ -227,13 +228,17 @@ std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Pr
     Run run;
     std::vector<NecOutput> outputs(decks.size());
     std::vector<std::thread> threads;
+    const std::ptrdiff_t at_once = at_once_ > 0 ? at_once_ : std::ptrdiff_t(decks.size());
+    std::counting_semaphore<> slots(std::max<std::ptrdiff_t>(1, at_once));
     for (std::size_t i = 0; i < decks.size(); ++i) {
         threads.emplace_back([&, i] {
+            slots.acquire();
             try {
                 run_chunk(nec2c_, folders[i]->path(), run, outputs[i]);
             } catch (const std::exception& e) {
                 run.fail(e.what());
             }
+            slots.release();
             run.done(decks[i].points);
         });
     }

@@ -36,7 +36,9 @@ struct ChunkDeck {
 
 class Engine {
 public:
-    explicit Engine(std::filesystem::path nec2c) : nec2c_(std::move(nec2c)) {}
+    // At most `at_once` processes run together (0: all of a run's decks).
+    explicit Engine(std::filesystem::path nec2c, int at_once = 0)
+        : nec2c_(std::move(nec2c)), at_once_(at_once) {}
 
     // Called on the calling thread about ten times a second and when a
     // chunk ends, with the points of the finished chunks.
@@ -51,6 +53,7 @@ public:
 
 private:
     std::filesystem::path nec2c_;
+    int at_once_;
     std::chrono::duration<double> read_time_{0};
 };
 

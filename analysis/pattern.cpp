@@ -103,21 +103,116 @@ std::string CutSpec::card() const {
            card_number(start) + " 0 1";
 }
 
-CutPlan plan_cuts(Direction beam, Vec wire) {
-    beam.phi = wrap360(beam.phi);
-    if (std::abs(std::sin(rad(beam.theta))) < std::sin(rad(1))) {
-        // Along the z axis every meridian passes through the beam.
-        const double phi =
-            std::hypot(wire.x, wire.y) < 1e-9 ? 0 : wrap360(deg(std::atan2(wire.y, wire.x)));
-        return {{true, beam.theta, phi}, {true, beam.theta, wrap360(phi + 90)}};
+std::string Rotation::card() const {
+    return "GM 0 0 " + card_number(x) + " " + card_number(y) + " " + card_number(z) + " 0 0 0 0";
+}
+
+namespace {
+
+// v turned about x, then y, then z (right-handed), or back again.
+Vec turn(Vec v, const Rotation& r, bool backwards) {
+    auto about = [](Vec v, int axis, double degrees) {
+        const double c = std::cos(rad(degrees)), s = std::sin(rad(degrees));
+        switch (axis) {
+            case 0: return Vec{v.x, c * v.y - s * v.z, s * v.y + c * v.z};
+            case 1: return Vec{c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
+            default: return Vec{c * v.x - s * v.y, s * v.x + c * v.y, v.z};
+        }
+    };
+    if (!backwards) return about(about(about(v, 0, r.x), 1, r.y), 2, r.z);
+    return about(about(about(v, 2, -r.z), 1, -r.y), 0, -r.x);
+}
+
+Direction direction_of(Vec v) {
+    const double theta = deg(std::acos(std::clamp(v.z, -1.0, 1.0)));
+    const double phi = std::hypot(v.x, v.y) < 1e-12 ? 0 : wrap360(deg(std::atan2(v.y, v.x)));
+    // Whole hundredths where the turn gives them back, as nec2c prints them.
+    auto tidy = [](double a) {
+        const double r = std::round(a * 100) / 100;
+        return std::abs(a - r) < 1e-7 ? r : a;
+    };
+    return {tidy(theta), tidy(phi) == 360 ? 0 : tidy(phi)};
+}
+
+Vec normalised(Vec v) {
+    const double n = norm(v);
+    return {v.x / n, v.y / n, v.z / n};
+}
+
+}  // namespace
+
+Direction Rotation::back(Direction turned) const {
+    if (none()) return turned;
+    return direction_of(turn(unit(turned), *this, true));
+}
+
+Rotation rotation_onto_axes(Vec beam, Vec wire) {
+    const Vec e1 = normalised(beam);
+    Vec across{wire.x - dot(wire, e1) * e1.x, wire.y - dot(wire, e1) * e1.y,
+               wire.z - dot(wire, e1) * e1.z};
+    if (norm(across) < 1e-9) {
+        // A wire along the beam: any plane through the beam will do.
+        across = cross(std::abs(e1.z) < 0.9 ? Vec{0, 0, 1} : Vec{1, 0, 0}, e1);
     }
+    const Vec e2 = normalised(across);
+    const Vec e3 = cross(e1, e2);
+    // The matrix with rows e1, e2, e3 as Rz(z) Ry(y) Rx(x).
+    Rotation r;
+    const double sin_y = -e3.x;
+    r.y = deg(std::asin(std::clamp(sin_y, -1.0, 1.0)));
+    if (std::abs(sin_y) < 1 - 1e-12) {
+        r.x = deg(std::atan2(e3.y, e3.z));
+        r.z = deg(std::atan2(e2.x, e1.x));
+    } else {
+        r.z = deg(std::atan2(-e1.y, e2.y));
+    }
+    // The card's own figures, so that the turn back is the turn nec2c made.
+    r.x = std::stod(card_number(r.x));
+    r.y = std::stod(card_number(r.y));
+    r.z = std::stod(card_number(r.z));
+    return r;
+}
+
+CutPlan plan_cuts(Direction beam, Vec wire, bool free_space) {
+    beam.phi = wrap360(beam.phi);
     const double t = rad(beam.theta), p = rad(beam.phi);
     const Vec along_theta{std::cos(t) * std::cos(p), std::cos(t) * std::sin(p), -std::sin(t)};
     const Vec along_phi{-std::sin(p), std::cos(p), 0};
     const CutSpec meridian{true, beam.theta, beam.phi};
     const CutSpec cone{false, beam.theta, beam.phi};
-    if (std::abs(dot(wire, along_phi)) >= std::abs(dot(wire, along_theta))) return {cone, meridian};
-    return {meridian, cone};
+    const bool level = std::abs(beam.theta - 90) < 1e-6;
+    const Vec b = unit(beam);
+    const Vec w{wire.x - dot(wire, b) * b.x, wire.y - dot(wire, b) * b.y,
+                wire.z - dot(wire, b) * b.z};
+    const double across = norm(w);
+    // Exact without a turn: a level beam, the wire along or across the horizon.
+    if (level && across > 1e-9 && std::abs(dot(w, along_theta)) < 1e-9 * across)
+        return {cone, meridian, {}};
+    if (level && across > 1e-9 && std::abs(dot(w, along_phi)) < 1e-9 * across)
+        return {meridian, cone, {}};
+    if (free_space) {
+        return {{false, 90, 0}, {true, 90, 0}, rotation_onto_axes(b, wire)};
+    }
+    if (std::abs(std::sin(t)) < std::sin(rad(1))) {
+        // Along the z axis every meridian passes through the beam.
+        const double phi =
+            std::hypot(wire.x, wire.y) < 1e-9 ? 0 : wrap360(deg(std::atan2(wire.y, wire.x)));
+        return {{true, beam.theta, phi}, {true, beam.theta, wrap360(phi + 90)}, {}};
+    }
+    if (std::abs(dot(wire, along_phi)) >= std::abs(dot(wire, along_theta)))
+        return {cone, meridian, {}};
+    return {meridian, cone, {}};
+}
+
+Pattern turned_back(const Pattern& pattern, const Rotation& rotation) {
+    if (rotation.none()) return pattern;
+    Pattern out;
+    out.reserve(pattern.size());
+    for (const Sample& s : pattern) {
+        const Direction d = rotation.back({s.theta, s.phi});
+        out.push_back({d.theta, d.phi, s.gain});
+    }
+    return out;
 }
 
 std::string grid_card(double step, bool quarter) {
@@ -145,9 +240,9 @@ Pattern mirrored(const Pattern& quarter) {
     return all;
 }
 
-Cut make_cut(const CutSpec& spec, const Pattern& pattern) {
+Cut make_cut(const CutSpec& spec, const Pattern& pattern, const Rotation& rotation) {
     std::vector<std::pair<double, Sample>> points;
-    for (const Sample& s : pattern) {
+    for (Sample s : pattern) {
         double t;
         if (spec.meridian) {
             const double off = std::abs(wrap360(s.phi - spec.phi + 180) - 180);
@@ -155,7 +250,8 @@ Cut make_cut(const CutSpec& spec, const Pattern& pattern) {
         } else {
             t = s.phi;
         }
-        points.push_back({wrap360(t), s});
+        const Direction own = rotation.back({s.theta, s.phi});
+        points.push_back({wrap360(t), {own.theta, own.phi, s.gain}});
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

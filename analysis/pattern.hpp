@@ -4,9 +4,13 @@
 //
 // A cut is either a meridian (phi and phi + 180, theta 0 to 180: a great
 // circle through the z axis) or a cone (one theta, phi all round, a great
-// circle when theta is 90).  The E plane holds the beam and the fed wire;
-// of the two cuts through the beam, the one that runs closer to the wire's
-// direction is the E cut.
+// circle when theta is 90).  The E plane holds the beam and the fed wire,
+// the H plane the beam and the perpendicular to both.  In free space the
+// structure is turned (a GM card) so that the beam lies along x and the
+// wire in the xy plane, and the two planes are the cone at theta 90 and
+// the meridian at phi 0.  Over ground nothing may turn: the cuts are the
+// meridian and the cone through the beam, the one that runs closer to the
+// wire's direction taken as the E cut.
 #pragma once
 
 #include <string>
@@ -41,12 +45,26 @@ struct CutSpec {
     std::string card() const;  // the RP card, 1 degree steps
 };
 
+// A turn of the whole structure: nec2c's GM card, about x, then y, then z.
+struct Rotation {
+    double x = 0, y = 0, z = 0;  // degrees, as the card holds them
+    bool none() const { return x == 0 && y == 0 && z == 0; }
+    std::string card() const;
+    // The direction in the deck's own axes of a direction of the turned one.
+    Direction back(Direction turned) const;
+    bool operator==(const Rotation&) const = default;
+};
+
+// The turn that lays the beam along x and the wire in the xy plane.
+Rotation rotation_onto_axes(Vec beam, Vec wire);
+
 struct CutPlan {
     CutSpec e, h;
+    Rotation rotation;  // the cuts' angles are those of the turned structure
 };
 
 // The two cuts through a beam direction for a fed wire's direction.
-CutPlan plan_cuts(Direction beam, Vec wire);
+CutPlan plan_cuts(Direction beam, Vec wire, bool free_space);
 
 // The whole sphere at `step` degrees: theta 0 to 180, phi 0 to 360 - step;
 // or the quarter a structure symmetric about the xy and the xz planes
@@ -65,7 +83,13 @@ struct Cut {
     std::vector<Sample> samples;  // the same points, for directions
 };
 
-Cut make_cut(const CutSpec& spec, const Pattern& pattern);
+// The samples of a pattern taken from the turned structure, in the deck's
+// own axes.
+Pattern turned_back(const Pattern& pattern, const Rotation& rotation);
+
+// The samples as nec2c gave them for the spec's RP card; their directions
+// are kept in the deck's own axes.
+Cut make_cut(const CutSpec& spec, const Pattern& pattern, const Rotation& rotation = {});
 
 struct Figures {
     double gain = 0;  // dBi

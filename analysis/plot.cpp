@@ -75,6 +75,7 @@ struct Series {
     std::vector<double> x, y;
     Colour colour;
     bool dashed = false;
+    bool right = false;  // on the axis at the right
 };
 
 struct Axis {
@@ -118,15 +119,44 @@ void frame_panel(cairo_t* cr, const Box& b, const std::string& title) {
     text_at(cr, b.x + b.w / 2, b.y + 16, title, 15, 0.5, true);
 }
 
+struct Scale {
+    Axis range;
+    std::string label;
+};
+
+void y_ticks(cairo_t* cr, const Box& plot, const Scale& scale, bool right) {
+    const Axis y = scale.range;
+    const double ys = nice_step(y.hi - y.lo, 5);
+    for (double v = y.lo; v <= y.hi + ys * 1e-6; v += ys) {
+        const double py = plot.y + plot.h - (v - y.lo) / (y.hi - y.lo) * plot.h;
+        if (!right) {
+            set(cr, light_grey);
+            cairo_move_to(cr, plot.x, py);
+            cairo_line_to(cr, plot.x + plot.w, py);
+            cairo_stroke(cr);
+        }
+        set(cr, black);
+        if (right) {
+            text_at(cr, plot.x + plot.w + 6, py + 4, tick_text(v, ys), 11, 0);
+        } else {
+            text_at(cr, plot.x - 6, py + 4, tick_text(v, ys), 11, 1);
+        }
+    }
+    vertical_text(cr, right ? plot.x + plot.w + 46 : plot.x - 48, plot.y + plot.h / 2, scale.label,
+                  12);
+}
+
 void xy_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box, const std::string& title,
-              const std::string& y_label, const std::vector<Series>& series, Axis y) {
+              const std::vector<Series>& series, const Scale& left,
+              const std::optional<Scale>& right = std::nullopt) {
     frame_panel(cr, box, title);
-    const Box plot{box.x + 62, box.y + 30, box.w - 80, box.h - 78};
+    const Box plot{box.x + 62, box.y + 30, box.w - (right ? 124 : 80), box.h - 78};
+    const Axis y = left.range;
+    const Axis y2 = right ? right->range : left.range;
     const auto& pts = sheet.sweep->points;
     const Axis x{pts.front().mhz,
                  pts.back().mhz > pts.front().mhz ? pts.back().mhz : pts.front().mhz + 1};
     auto px = [&](double f) { return plot.x + (f - x.lo) / (x.hi - x.lo) * plot.w; };
-    auto py = [&](double v) { return plot.y + plot.h - (v - y.lo) / (y.hi - y.lo) * plot.h; };
 
     for (const Axis& r : shaded_ranges(sheet)) {
         set(cr, warning_shade);
@@ -138,15 +168,8 @@ void xy_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box, const std::st
 
     // Grid and ticks.
     cairo_set_line_width(cr, 1);
-    const double ys = nice_step(y.hi - y.lo, 5);
-    for (double v = y.lo; v <= y.hi + ys * 1e-6; v += ys) {
-        set(cr, light_grey);
-        cairo_move_to(cr, plot.x, py(v));
-        cairo_line_to(cr, plot.x + plot.w, py(v));
-        cairo_stroke(cr);
-        set(cr, black);
-        text_at(cr, plot.x - 6, py(v) + 4, tick_text(v, ys), 11, 1);
-    }
+    y_ticks(cr, plot, left, false);
+    if (right) y_ticks(cr, plot, *right, true);
     const double xs = nice_step(x.hi - x.lo, 6);
     for (double f = std::ceil(x.lo / xs - 1e-9) * xs; f <= x.hi + xs * 1e-6; f += xs) {
         set(cr, light_grey);
@@ -157,7 +180,6 @@ void xy_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box, const std::st
         text_at(cr, px(f), plot.y + plot.h + 15, tick_text(f, xs), 11, 0.5);
     }
     text_at(cr, plot.x + plot.w / 2, plot.y + plot.h + 34, "Frequency (MHz)", 12, 0.5);
-    vertical_text(cr, box.x + 14, plot.y + plot.h / 2, y_label, 12);
 
     if (sheet.band) {
         // The design band: a bar along the top and its two edges.
@@ -187,17 +209,21 @@ void xy_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box, const std::st
             const double dash[] = {8, 5};
             cairo_set_dash(cr, dash, 2, 0);
         }
+        const Axis a = s.right ? y2 : y;
+        auto to_y = [&](double v) {
+            v = std::clamp(v, a.lo - (a.hi - a.lo), a.hi + (a.hi - a.lo));
+            return plot.y + plot.h - (v - a.lo) / (a.hi - a.lo) * plot.h;
+        };
         bool pen = false;
         for (std::size_t i = 0; i < s.x.size(); ++i) {
             if (!std::isfinite(s.y[i])) {
                 pen = false;
                 continue;
             }
-            const double v = std::clamp(s.y[i], y.lo - (y.hi - y.lo), y.hi + (y.hi - y.lo));
             if (pen) {
-                cairo_line_to(cr, px(s.x[i]), py(v));
+                cairo_line_to(cr, px(s.x[i]), to_y(s.y[i]));
             } else {
-                cairo_move_to(cr, px(s.x[i]), py(v));
+                cairo_move_to(cr, px(s.x[i]), to_y(s.y[i]));
             }
             pen = true;
         }
@@ -309,7 +335,7 @@ void polar_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box, const std:
         }
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
-        text_at(cr, box.x + box.w - 8, ly, std::string(names[k]) + " " + fixed(p.mhz, 3) + " MHz",
+        text_at(cr, box.x + box.w - 8, ly, std::string(names[k]) + " " + mhz_text(p.mhz) + " MHz",
                 11, 1);
         cairo_move_to(cr, box.x + box.w - 8, ly + 5);
         cairo_line_to(cr, box.x + box.w - 60, ly + 5);
@@ -318,7 +344,7 @@ void polar_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box, const std:
     }
     set(cr, black);
     text_at(cr, box.x + box.w - 8, box.y + box.h - 8,
-            "degrees from the beam at " + fixed(pts.front().mhz, 3) + " MHz", 10, 1);
+            "degrees from the beam at " + mhz_text(pts.front().mhz) + " MHz", 10, 1);
 }
 
 void summary_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box) {
@@ -368,23 +394,30 @@ void draw_sheet(cairo_t* cr, const PlotSheet& sheet) {
                        series_colours[k % std::size(series_colours)]});
     }
     const Axis swr_axis = data_range(swr, 1, 10);
-    xy_panel(cr, sheet, boxes[0], "SWR", "SWR", swr, {1, std::max(2.0, swr_axis.hi)});
+    xy_panel(cr, sheet, boxes[0], "SWR", swr, {{1, std::max(2.0, swr_axis.hi)}, "SWR"});
 
     const std::vector<Series> rx{
         {"R", f, column([](const Point& p) { return p.z.real(); }), series_colours[0]},
         {"X", f, column([](const Point& p) { return p.z.imag(); }), series_colours[1]}};
-    xy_panel(cr, sheet, boxes[1], "Input impedance", "ohm", rx, data_range(rx, -1e9, 1e9));
+    xy_panel(cr, sheet, boxes[1], "Input impedance", rx, {data_range(rx, -1e9, 1e9), "ohm"});
 
+    // Gain on the left, F/B on the right: each on a scale of its own, so
+    // that a tenth of a dB of gain still shows beside a 30 dB swing of F/B.
     std::vector<Series> gain{
-        {"gain dBi", f, column([](const Point& p) { return p.figures.gain; }), series_colours[0]},
-        {"F/B dB", f, column([](const Point& p) { return p.figures.fb; }), series_colours[1]}};
+        {"gain dBi", f, column([](const Point& p) { return p.figures.gain; }), series_colours[0]}};
     if (sheet.summary->estimate) {
-        gain.push_back({"table estimate", f,
+        gain.push_back({"table estimate dBi", f,
                         std::vector<double>(f.size(), *sheet.summary->estimate), series_colours[0],
                         true});
     }
-    xy_panel(cr, sheet, boxes[2], "Gain and front-to-back", "dBi, dB", gain,
-             data_range(gain, -60, 80));
+    const std::vector<Series> fb{{"F/B dB", f, column([](const Point& p) { return p.figures.fb; }),
+                                  series_colours[1], false, true}};
+    Axis gain_axis = data_range(gain, -60, 80);
+    if (gain_axis.hi - gain_axis.lo < 2) gain_axis = {gain_axis.lo - 1, gain_axis.hi + 1};
+    std::vector<Series> both = gain;
+    both.push_back(fb[0]);
+    xy_panel(cr, sheet, boxes[2], "Gain and front-to-back", both, {gain_axis, "gain (dBi)"},
+             Scale{data_range(fb, -60, 80), "F/B (dB)"});
 
     polar_panel(cr, sheet, boxes[3], "E plane", true);
     polar_panel(cr, sheet, boxes[4], "H plane", false);

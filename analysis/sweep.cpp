@@ -26,44 +26,65 @@ std::vector<std::string> request_cards(const Request& r, double step) {
     return cards;
 }
 
-std::string mhz_text(double mhz) {
+std::string in_mhz(double mhz) {
     std::ostringstream s;
-    s << mhz;
+    s << mhz << " MHz";
     return s.str();
 }
 
-// Splits the requests into at most `jobs` contiguous chunks of nearly
-// equal size, runs them and hands each answer to `take`.
+// Splits the requests into about `jobs` chunks of nearly equal size, a
+// turned structure's requests apart from the rest (the turn is a card of
+// the geometry), runs them and hands each answer to `take` with the turn
+// its patterns were taken in.
 template <typename Take>
 void run_requests(const Deck& deck, const std::vector<Request>& requests, double step, int jobs,
-                  Engine& engine, const std::function<void(int)>& progress, Take take) {
-    const std::size_t n = requests.size();
-    const std::size_t chunks = std::min<std::size_t>(std::max(1, jobs), n);
-    std::vector<ChunkDeck> decks;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    for (std::size_t c = 0, first = 0; c < chunks; ++c) {
-        const std::size_t last = (c + 1) * n / chunks;
-        std::vector<std::string> cards;
-        for (std::size_t i = first; i < last; ++i) {
-            for (std::string& card : request_cards(requests[i], step)) cards.push_back(card);
+                  Engine& engine, const std::function<void(int)>& progress, int& processes,
+                  Take take) {
+    std::vector<std::pair<Rotation, std::vector<std::size_t>>> groups;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const auto& g) { return g.first == requests[i].plan.rotation; });
+        if (g == groups.end()) {
+            groups.push_back({requests[i].plan.rotation, {}});
+            g = groups.end() - 1;
         }
-        decks.push_back({deck.with_cards(cards), int(last - first)});
-        spans.push_back({first, last});
-        first = last;
+        g->second.push_back(i);
+    }
+    std::vector<ChunkDeck> decks;
+    std::vector<std::vector<std::size_t>> chunk_requests;
+    const std::size_t n = requests.size();
+    for (const auto& [rotation, members] : groups) {
+        const std::size_t m = members.size();
+        const std::size_t chunks =
+            std::clamp<std::size_t>(std::size_t(std::max(1, jobs)) * m / n, 1, m);
+        for (std::size_t c = 0, first = 0; c < chunks; ++c) {
+            const std::size_t last = (c + 1) * m / chunks;
+            std::vector<std::string> cards;
+            std::vector<std::size_t> these;
+            for (std::size_t k = first; k < last; ++k) {
+                for (std::string& card : request_cards(requests[members[k]], step)) {
+                    cards.push_back(card);
+                }
+                these.push_back(members[k]);
+            }
+            decks.push_back({deck.with_cards(cards, rotation.none() ? "" : rotation.card()),
+                             int(last - first)});
+            chunk_requests.push_back(these);
+            first = last;
+        }
     }
     const std::vector<NecOutput> outputs = engine.run(decks, progress);
-    for (std::size_t c = 0; c < chunks; ++c) {
-        const auto [first, last] = spans[c];
+    processes += int(decks.size());
+    for (std::size_t c = 0; c < decks.size(); ++c) {
         const NecOutput& out = outputs[c];
-        for (std::size_t i = first; i < last; ++i) {
-            const Request& r = requests[i];
-            const std::size_t k = i - first;
+        for (std::size_t k = 0; k < chunk_requests[c].size(); ++k) {
+            const Request& r = requests[chunk_requests[c][k]];
             const std::size_t patterns = r.sphere ? 3 : 2;
             if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
                 out.frequencies[k].patterns.size() != patterns) {
-                throw EngineError("nec2c gave no result for " + mhz_text(r.mhz) + " MHz");
+                throw EngineError("nec2c gave no result for " + in_mhz(r.mhz));
             }
-            take(r, out.frequencies[k], out);
+            take(r, out.frequencies[k]);
         }
     }
 }
@@ -102,7 +123,8 @@ double swr(std::complex<double> z, double z0) {
 }
 
 std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s) {
-    CutPlan plan = plan_cuts(s.beam.value_or(Direction{}), s.wire.value_or(Vec{0, 1, 0}));
+    CutPlan plan =
+        plan_cuts(s.beam.value_or(Direction{}), s.wire.value_or(Vec{0, 1, 0}), deck.free_space());
     if (s.symmetric) plan = halved(plan);
     std::vector<std::string> cards;
     for (int i = 0; i < s.points; ++i) {
@@ -111,7 +133,7 @@ std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s) {
             cards.push_back(card);
         }
     }
-    return deck.with_cards(cards);
+    return deck.with_cards(cards, plan.rotation.none() ? "" : plan.rotation.card());
 }
 
 SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
@@ -155,7 +177,9 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
     }
     result.reference = beam;
     const bool symmetric = s.symmetric && s.beam && s.wire;
-    const CutPlan first_cuts = symmetric ? halved(plan_cuts(beam, wire)) : plan_cuts(beam, wire);
+    const bool free = deck.free_space();
+    const CutPlan first_cuts =
+        symmetric ? halved(plan_cuts(beam, wire, free)) : plan_cuts(beam, wire, free);
     // Refinement divides the asked spacing into 16 at the finest.
     const double finest = (s.to - s.from) / std::max(1, s.points - 1) / (1 << s.levels);
 
@@ -169,8 +193,9 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
     for (int level = 0; !requests.empty(); ++level) {
         all += int(requests.size());
         std::vector<std::size_t> fresh;
-        run_requests(deck, requests, s.step, s.jobs, engine, report,
-                     [&](const Request& r, const FrequencyBlock& f, const NecOutput&) {
+        run_requests(deck, requests, s.step, s.jobs, engine, report, result.processes,
+                     [&](const Request& r, const FrequencyBlock& f) {
+                         const Rotation& turn = r.plan.rotation;
                          if (r.sphere) {
                              Point p;
                              p.mhz = r.mhz;
@@ -178,24 +203,26 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
                              p.z = f.z;
                              for (double z0 : s.z0) p.swr.push_back(swr(f.z, z0));
                              for (const Pattern& pattern : f.patterns) {
-                                 p.patterns.push_back(symmetric ? mirrored(pattern) : pattern);
+                                 p.patterns.push_back(symmetric ? mirrored(pattern)
+                                                                : turned_back(pattern, turn));
                              }
-                             p.e = make_cut(r.plan.e, p.patterns[1]);
-                             p.h = make_cut(r.plan.h, p.patterns[2]);
+                             const Pattern& e = symmetric ? p.patterns[1] : f.patterns[1];
+                             const Pattern& h = symmetric ? p.patterns[2] : f.patterns[2];
+                             p.e = make_cut(r.plan.e, e, symmetric ? Rotation{} : turn);
+                             p.h = make_cut(r.plan.h, h, symmetric ? Rotation{} : turn);
                              analyse_point(p);
                              points.push_back(std::move(p));
                              fresh.push_back(points.size() - 1);
                          } else {
                              Point& p = points[r.point];
-                             p.patterns.push_back(f.patterns[0]);
-                             p.patterns.push_back(f.patterns[1]);
-                             p.e = make_cut(r.plan.e, f.patterns[0]);
-                             p.h = make_cut(r.plan.h, f.patterns[1]);
+                             p.patterns.push_back(turned_back(f.patterns[0], turn));
+                             p.patterns.push_back(turned_back(f.patterns[1], turn));
+                             p.e = make_cut(r.plan.e, f.patterns[0], turn);
+                             p.h = make_cut(r.plan.h, f.patterns[1], turn);
                              p.recut = true;
                              analyse_point(p);
                          }
                      });
-        result.processes += int(std::min<std::size_t>(std::max(1, s.jobs), requests.size()));
         done += int(requests.size());
         requests.clear();
 
@@ -203,7 +230,7 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
         for (std::size_t i : fresh) {
             const Point& p = points[i];
             if (on_cut(p.e, p.figures.beam) && on_cut(p.h, p.figures.beam)) continue;
-            requests.push_back({p.mhz, p.level, false, plan_cuts(p.figures.beam, wire), i});
+            requests.push_back({p.mhz, p.level, false, plan_cuts(p.figures.beam, wire, free), i});
         }
 
         // Points between neighbours that differ too much, one level deeper:

@@ -118,6 +118,31 @@ TEST(KorvaNecTest, DipoleResonanceGainAndResistance) {
     EXPECT_TRUE(names_in(s.tmp).empty());
 }
 
+TEST(KorvaNecTest, ATiltedDipoleHasTheSameFigures) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    // The same dipole along (1, 2, 2) / 3: in free space the structure is
+    // turned so that the cuts pass through the beam and the wire.
+    write_file("dipole.nec", dipole_deck);
+    write_file("tilted.nec",
+               "CM\nCE\nGW 1 21 -0.166667 -0.333333 -0.333333 0.166667 0.333333 "
+               "0.333333 0.001\nGE 0\nEX 0 1 11 0 1 0\nFR 0 1 0 0 142 0\nEN\n");
+    const Outcome straight =
+        run_korva_nec({"dipole.nec", "--points", "3", "--csv", "a.csv"}, s.settings());
+    const Outcome tilted =
+        run_korva_nec({"tilted.nec", "--points", "3", "--csv", "b.csv"}, s.settings());
+    ASSERT_EQ(straight.status, 0) << straight.err;
+    ASSERT_EQ(tilted.status, 0) << tilted.err;
+    const auto a = csv_rows(read_file("a.csv")), b = csv_rows(read_file("b.csv"));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        EXPECT_NEAR(number(b[i][1]), number(a[i][1]), 0.05);  // R
+        EXPECT_NEAR(number(b[i][3]), number(a[i][3]), 0.02);  // gain
+        EXPECT_NEAR(number(b[i][8]), number(a[i][8]), 1.0);   // E-plane beamwidth
+        EXPECT_EQ(b[i][9], "");
+    }
+}
+
 TEST(KorvaNecTest, TableSummaryAndFiles) {
     REQUIRE_NEC2C();
     Surroundings s;

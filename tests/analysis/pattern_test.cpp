@@ -14,29 +14,57 @@ TEST(PatternTest, TheCutsThroughABeam) {
     struct Case {
         Direction beam;
         Vec wire;
+        bool free_space;
         CutSpec e, h;
+        bool turned = false;
     };
     const double r = std::sqrt(0.5);
     const Case cases[] = {
-        // A design: beam along the boom, elements along y.
-        {{90, 0}, {0, 1, 0}, {false, 90, 0}, {true, 90, 0}},
+        // A design: beam along the boom, elements along y; no turn needed.
+        {{90, 0}, {0, 1, 0}, true, {false, 90, 0}, {true, 90, 0}},
         // A vertical element: the E plane is the meridian.
-        {{90, 0}, {0, 0, 1}, {true, 90, 0}, {false, 90, 0}},
-        // A beam above the horizon, the wire across it.
-        {{60, 45}, {-r, r, 0}, {false, 60, 45}, {true, 60, 45}},
-        {{60, -45}, {0, 0, 1}, {true, 60, 315}, {false, 60, 315}},
-        // Along the z axis: two meridians, the first along the wire.
-        {{0, 0}, {1, 0, 0}, {true, 0, 0}, {true, 0, 90}},
-        {{180, 0}, {0, 1, 0}, {true, 180, 90}, {true, 180, 180}},
+        {{90, 0}, {0, 0, 1}, true, {true, 90, 0}, {false, 90, 0}},
+        // Over ground: a beam above the horizon, the wire across it.
+        {{60, 45}, {-r, r, 0}, false, {false, 60, 45}, {true, 60, 45}},
+        {{60, -45}, {0, 0, 1}, false, {true, 60, 315}, {false, 60, 315}},
+        // Over ground along the z axis: two meridians, the first along the wire.
+        {{0, 0}, {1, 0, 0}, false, {true, 0, 0}, {true, 0, 90}},
+        {{180, 0}, {0, 1, 0}, false, {true, 180, 90}, {true, 180, 180}},
+        // In free space anything else is turned onto the axes.
+        {{60, 45}, {-r, r, 0}, true, {false, 90, 0}, {true, 90, 0}, true},
+        {{90, 30}, {0, r, r}, true, {false, 90, 0}, {true, 90, 0}, true},
     };
     for (const Case& c : cases) {
-        const CutPlan plan = plan_cuts(c.beam, c.wire);
+        const CutPlan plan = plan_cuts(c.beam, c.wire, c.free_space);
         for (auto [got, want] : {std::pair{plan.e, c.e}, std::pair{plan.h, c.h}}) {
             EXPECT_EQ(got.meridian, want.meridian) << c.beam.theta << " " << c.beam.phi;
             EXPECT_NEAR(got.theta, want.theta, 1e-9) << c.beam.theta << " " << c.beam.phi;
             EXPECT_NEAR(got.phi, want.phi, 1e-9) << c.beam.theta << " " << c.beam.phi;
         }
+        EXPECT_EQ(plan.rotation.none(), !c.turned) << c.beam.theta << " " << c.beam.phi;
     }
+}
+
+TEST(PatternTest, TheTurnLaysTheBeamAlongXAndTheWireInTheXyPlane) {
+    struct Case {
+        Direction beam;
+        Vec wire;
+    };
+    const Case cases[] = {{{60, 45}, {0, 0, 1}}, {{10, 200}, {1, 0, 0}},  {{0, 0}, {0, 1, 0}},
+                          {{180, 0}, {1, 1, 0}}, {{135, 300}, {0, 1, 0}}, {{90, 90}, {1, 0, 0.3}},
+                          {{45, 0}, {1, 0, 1}}};  // the last: along the beam
+    for (const Case& c : cases) {
+        const Rotation turn = rotation_onto_axes(unit(c.beam), c.wire);
+        const Direction beam = turn.back({90, 0});
+        EXPECT_LT(angle_between(unit(beam), unit(c.beam)), 1e-5)
+            << c.beam.theta << " " << c.beam.phi;
+        // The wire lies in the plane the turned x and y span.
+        const Vec x = unit(turn.back({90, 0})), y = unit(turn.back({90, 90}));
+        const Vec normal{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
+        EXPECT_NEAR(normal.x * c.wire.x + normal.y * c.wire.y + normal.z * c.wire.z, 0, 1e-6)
+            << c.beam.theta << " " << c.beam.phi;
+    }
+    EXPECT_EQ((Rotation{90, 0, 12.5}).card(), "GM 0 0 90 0 12.5 0 0 0 0");
 }
 
 TEST(PatternTest, RpCards) {
