@@ -110,7 +110,7 @@ Source design_source(const Options& o, FileKind kind, const std::string& text) {
     s.beam = Direction{90, 0};  // along the boom, towards the front element
     s.wire = Vec{0, 1, 0};      // the elements lie along y
     s.estimate = a.estimate;
-    s.title = name + ": " + fixed(a.F1, 3) + " to " + fixed(a.FH, 3) + " MHz, TAU " +
+    s.title = name + ": " + mhz_text(a.F1) + " to " + mhz_text(a.FH) + " MHz, TAU " +
               plain_decimal(a.TAU) + ", SIGMA " + plain_decimal(a.SIGMA) + ", " +
               std::to_string(a.N) + " elements, feeder " + plain_decimal(a.ZCHAR) + " ohm";
     if (o.sweep != 0) s.title += ", swept " + plain_decimal(o.sweep) + " degrees";
@@ -215,7 +215,7 @@ int analyse(const Options& o) {
     s.symmetric = src.design;
 
     OutputFiles files(o);
-    Engine engine(*nec2c);
+    Engine engine(*nec2c, s.jobs);
     SweepResult sweep;
     {
         ProgressLine progress(!o.quiet);

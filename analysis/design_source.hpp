@@ -20,7 +20,8 @@ struct DesignAnalysis {
     double ZCHAR = 0;  // the feeder impedance used
     double RIN = 0;    // the designer's input resistance
     int balun_ratio = 1;
-    double estimate = 0;  // the designer's table gain, dBi
+    // The designer's table gain, dBi; none when SIGMA lies below its table.
+    std::optional<double> estimate;
 };
 
 // The designer's reason for refusing the design, or a run-time error of

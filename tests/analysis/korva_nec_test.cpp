@@ -29,16 +29,6 @@ const std::string dipole_deck =
     "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
     "FR 0 1 0 0 142 0\nEN\n";
 
-// Sixty dipoles in a row, 900 segments: a sweep that takes seconds.
-std::string sixty_element_deck() {
-    std::string deck = "CM sixty dipoles\nCE\n";
-    for (int k = 1; k <= 60; ++k) {
-        const std::string x = std::to_string(0.1 * k);
-        deck += "GW " + std::to_string(k) + " 15 " + x + " -0.5 0 " + x + " 0.5 0 0.001\n";
-    }
-    return deck + "GE 0\nEX 0 1 8 0 1 0\nFR 0 1 0 0 142 0\nEN\n";
-}
-
 // Every name in a folder.
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -304,10 +294,11 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
     REQUIRE_NEC2C();
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         Surroundings s;
-        write_file("sixty.nec", sixty_element_deck());
+        // A 60-element design: 3 to 25.6 MHz, 900 segments, seconds of work.
+        fs::copy_file(designer_fixture("sixty.lpd"), "sixty.lpd");
         const auto before = names_in(".");
         const Started started =
-            start_korva_nec({"sixty.nec", "--csv", "out.csv", "--plot", "out.png"}, s.settings());
+            start_korva_nec({"sixty.lpd", "--csv", "out.csv", "--plot", "out.png"}, s.settings());
         std::vector<pid_t> children;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (children.size() < 2 && std::chrono::steady_clock::now() < deadline) {

@@ -1,0 +1,167 @@
+// korva-nec on the designer's own design files: the designer's
+// calculation, its checks and its deck, measured in nec2c.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/analysis/analysis_harness.hpp"
+#include "tests/support/designer_run.hpp"
+
+namespace analysis_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::ScopedTempDir;
+using testing_support::write_file;
+
+// The summary's figure after `label`, e.g. "mean " in the gain line.
+double figure(const std::string& out, const std::string& line_start, const std::string& label) {
+    const std::size_t line = out.find("\n" + line_start);
+    EXPECT_NE(line, std::string::npos) << line_start;
+    if (line == std::string::npos) return 0;
+    const std::size_t at = out.find(label, line);
+    return std::stod(out.substr(at + label.size()));
+}
+
+struct DesignRun {
+    ScopedTempDir dir;
+    Outcome run;
+    std::vector<std::vector<std::string>> csv;
+
+    DesignRun(const fs::path& design, std::vector<std::string> args) {
+        fs::copy_file(design, design.filename());
+        args.insert(args.begin(), design.filename().string());
+        args.push_back("--csv");
+        args.push_back("out.csv");
+        run = run_korva_nec(args);
+        if (run.status == 0) csv = csv_rows(read_file("out.csv"));
+    }
+};
+
+TEST(DesignTest, TheTypicalDesign) {
+    REQUIRE_NEC2C();
+    // 14 to 30 MHz, TAU 0.90, SIGMA 0.17, 11 elements, feeder 200 ohm.
+    DesignRun d(designer_fixture("typical.lpd"), {});
+    ASSERT_EQ(d.run.status, 0) << d.run.err;
+    const std::string& out = d.run.out;
+    const double mean = figure(out, "Gain dBi: ", "mean ");
+    EXPECT_GE(mean, 7.5);
+    EXPECT_LE(mean, 8.7);
+    EXPECT_GT(figure(out, "F/B dB: ", "min "), 15);
+    // The designer's table beside the NEC mean, and the difference.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m,
+                                  std::regex("\nTable estimate 8\\.00 dBi against the NEC mean "
+                                             "([0-9.]+) dBi: ([-+][0-9.]+) dB\n")))
+        << out;
+    EXPECT_NEAR(std::stod(m[1]), mean, 0.005);
+    EXPECT_NEAR(std::stod(m[2]), 8.0 - mean, 0.011);
+    // SWR against the designer's input resistance, then 50 ohm through its 4:1 balun.
+    EXPECT_EQ(d.csv[0].back(), "swr_200");
+    EXPECT_EQ(d.csv[0][d.csv[0].size() - 2], "swr_157.1");
+    EXPECT_DOUBLE_EQ(std::stod(d.csv[1][0]), 14);
+    EXPECT_DOUBLE_EQ(std::stod(d.csv.back()[0]), 30);
+    EXPECT_EQ(out.find("\nwarning: "), std::string::npos) << out;
+}
+
+TEST(DesignTest, TheRefinementFindsTheDipOfALowTau) {
+    REQUIRE_NEC2C();
+    // TAU 0.82, SIGMA 0.10, 14 to 30 MHz, feeder 200 ohm, written by korva27.
+    DesignRun d(fixture("tau82.lpd"), {});
+    ASSERT_EQ(d.run.status, 0) << d.run.err;
+    // Points between the asked ones (every 0.5 MHz) near 21.9 MHz.
+    int added = 0;
+    for (std::size_t i = 1; i < d.csv.size(); ++i) {
+        const double f = std::stod(d.csv[i][0]);
+        const bool asked = std::abs(f * 2 - std::round(f * 2)) < 1e-9;
+        if (!asked && f > 21.5 && f < 22.5) ++added;
+    }
+    EXPECT_GE(added, 4);
+    // A warning covers it.
+    bool covered = false;
+    const std::regex range("\nwarning: F/B under 10 dB from ([0-9.]+) to ([0-9.]+) MHz");
+    for (std::sregex_iterator i(d.run.out.begin(), d.run.out.end(), range), end; i != end; ++i) {
+        covered = covered || (std::stod((*i)[1]) <= 21.9 && std::stod((*i)[2]) >= 21.9);
+    }
+    EXPECT_TRUE(covered) << d.run.out;
+    EXPECT_NE(d.run.out.find("\nwarning: beam more than 10 degrees off the boom axis from 21."),
+              std::string::npos);
+}
+
+TEST(DesignTest, AnLpaTakesTheOptimumFeederAndTheFeederOption) {
+    REQUIRE_NEC2C();
+    DesignRun optimum(designer_fixture("example.lpa"), {"--points", "3"});
+    ASSERT_EQ(optimum.run.status, 0) << optimum.run.err;
+    DesignRun lpd(designer_fixture("example.lpd"), {"--points", "3", "--feeder", "200"});
+    ASSERT_EQ(lpd.run.status, 0) << lpd.run.err;
+    DesignRun other(designer_fixture("example.lpa"), {"--points", "3", "--feeder", "300"});
+    ASSERT_EQ(other.run.status, 0) << other.run.err;
+    // The designer's input resistance for each: an LPA gives every element
+    // DIA, the LPD has diameters of its own.
+    EXPECT_EQ(optimum.csv[0][10], "swr_158.9");
+    EXPECT_EQ(other.csv[0][10], "swr_219");
+    EXPECT_EQ(lpd.csv[0][10], "swr_160.8");
+    EXPECT_NE(optimum.csv[1][1], other.csv[1][1]);  // another feeder, another input impedance
+}
+
+TEST(DesignTest, TheSweptDeck) {
+    REQUIRE_NEC2C();
+    DesignRun straight(designer_fixture("typical.lpd"), {"--points", "5"});
+    DesignRun swept(designer_fixture("typical.lpd"), {"--points", "5", "--sweep", "30"});
+    ASSERT_EQ(swept.run.status, 0) << swept.run.err;
+    EXPECT_EQ(straight.csv[1][0], swept.csv[1][0]);
+    EXPECT_NE(straight.csv[1][1], swept.csv[1][1]);
+}
+
+TEST(DesignTest, TheDesignersOwnReasons) {
+    REQUIRE_NEC2C();
+    struct Case {
+        const char* file;
+        const char* text;  // empty: the fixture of that name
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fat.lpd",
+         " 14  30  .875  .16  240  3  128  400  .5  40  .625  200 \r\n",
+         {},
+         "fat.lpd: Front Element Diameter is too large, please re-enter."},
+        {"short.lpd", " 14  30  .9 \r\n", {}, "short.lpd: Input past end of file"},
+        {"typical.lpd",
+         "",
+         {"--feeder", "50"},
+         "typical.lpd: Z is too low, choose a higher value."},
+        {"typical.lpd",
+         "",
+         {"--feeder", "501"},
+         "typical.lpd: Z is too high, choose a lower value."},
+        {"sixty.lpd",
+         "",
+         {"--feeder", "140"},
+         "sixty.lpd: Z is too low for this frequency range, choose a higher value."},
+        {"wide.lpd", "", {}, "wide.lpd: Z is too high, choose a lower value."},  // ZCHAR 1000
+        {"nine.lpd", "", {}, "nine.lpd: Input past end of file"},  // nine values of twelve
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        fs::create_directory("tmp");
+        if (*c.text) {
+            write_file(c.file, c.text);
+        } else {
+            fs::copy_file(designer_fixture(c.file), c.file);
+        }
+        std::vector<std::string> args{c.file, "--csv", "out.csv", "--plot", "out.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = run_korva_nec(args, {{{"TMPDIR", (dir.path() / "tmp").string()}}, false});
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, "korva-nec: " + std::string(c.message) + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists("out.csv") || fs::exists("out.png")) << c.message;
+        EXPECT_TRUE(fs::is_empty("tmp")) << c.message;
+    }
+}
+
+}  // namespace
+}  // namespace analysis_test
