@@ -2,22 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
-#include <thread>
 
-#include "analysis/design_source.hpp"
 #include "analysis/interrupts.hpp"
 #include "analysis/options.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/plot.hpp"
+#include "analysis/source.hpp"
 #include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
 
@@ -28,33 +21,6 @@
 namespace analysis {
 
 namespace {
-
-// An error that ends the run with status 2 and its one line.
-class Failure : public std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-enum class FileKind { Lpa, Lpd, Deck };
-
-FileKind file_kind(const std::string& file) {
-    const std::string ext = std::filesystem::path(file).extension().string();
-    std::string e;
-    for (char c : ext) e += char(std::tolower(static_cast<unsigned char>(c)));
-    if (e == ".lpa") return FileKind::Lpa;
-    if (e == ".lpd") return FileKind::Lpd;
-    if (e == ".nec") return FileKind::Deck;
-    throw UsageError("FILE must be a design (.LPD, .LPA) or a NEC deck (.NEC): '" + file + "'");
-}
-
-std::string read_input(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Failure(file + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw Failure(file + ": cannot be read");
-    if (std::filesystem::is_directory(file)) throw Failure(file + ": is a folder");
-    return text.str();
-}
 
 // Points done and the time taken, on one line of standard error, only
 // while standard error is a terminal.
@@ -80,70 +46,6 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-struct Source {
-    std::unique_ptr<Deck> deck;
-    bool design = false;
-    std::optional<FrequencyRange> band;
-    std::vector<double> z0;
-    std::optional<Direction> beam;
-    std::optional<Vec> wire;
-    std::optional<double> estimate;
-    std::string title;
-};
-
-Source design_source(const Options& o, FileKind kind, const std::string& text) {
-    const std::string name = std::filesystem::path(o.file).filename().string();
-    DesignAnalysis a;
-    try {
-        a = analyse_design_file(text, kind == FileKind::Lpa ? DesignFormat::LPA : DesignFormat::LPD,
-                                o.feeder, o.sweep);
-    } catch (const DesignError& e) {
-        throw Failure(o.file + ": " + e.what());
-    }
-    Source s;
-    s.deck = std::make_unique<Deck>(a.deck);
-    s.design = true;
-    s.band = FrequencyRange{a.F1, a.FH};
-    const double rin = std::round(a.RIN * 10) / 10;
-    s.z0 = {rin};
-    if (50.0 * a.balun_ratio != rin) s.z0.push_back(50.0 * a.balun_ratio);
-    s.beam = Direction{90, 0};  // along the boom, towards the front element
-    s.wire = Vec{0, 1, 0};      // the elements lie along y
-    s.estimate = a.estimate;
-    s.title = name + ": " + mhz_text(a.F1) + " to " + mhz_text(a.FH) + " MHz, TAU " +
-              plain_decimal(a.TAU) + ", SIGMA " + plain_decimal(a.SIGMA) + ", " +
-              std::to_string(a.N) + " elements, feeder " + plain_decimal(a.ZCHAR) + " ohm";
-    if (o.sweep != 0) s.title += ", swept " + plain_decimal(o.sweep) + " degrees";
-    return s;
-}
-
-Source deck_source(const Options& o, const std::string& text) {
-    Source s;
-    s.deck = std::make_unique<Deck>(text);
-    if (!s.deck->has_source()) throw Failure(o.file + ": the deck has no EX card");
-    s.z0 = {50};
-    s.title = std::filesystem::path(o.file).filename().string();
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.size() > 2 && (line.rfind("CM", 0) == 0 || line.rfind("CE", 0) == 0)) {
-            const std::size_t first = line.find_first_not_of(" \t", 2);
-            std::string comment = first == std::string::npos ? "" : line.substr(first);
-            while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
-                comment.pop_back();
-            if (!comment.empty()) {
-                s.title += ": " + comment;
-                break;
-            }
-        }
-    }
-    return s;
-}
-
-int default_jobs() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? int(n) : 1;
-}
-
 // The output files, made at the start (so that a folder that cannot take
 // them fails before the sweep) and named only when every one is whole.
 struct OutputFiles {
@@ -155,7 +57,7 @@ struct OutputFiles {
             if (!o.s1p.empty()) s1p = std::make_unique<PendingFile>(o.s1p);
             if (!o.plot.empty()) plot = std::make_unique<PendingFile>(o.plot);
         } catch (const OutputFileError& e) {
-            throw Failure(e.what());
+            throw InputError(e.what());
         }
     }
 
@@ -173,46 +75,16 @@ struct OutputFiles {
                 if (f) f->commit();
             }
         } catch (const OutputFileError& e) {
-            throw Failure(e.what());
+            throw InputError(e.what());
         }
     }
 };
 
 int analyse(const Options& o) {
-    const FileKind kind = file_kind(o.file);
-    if (kind == FileKind::Deck && o.sweep != 0) {
-        throw UsageError("--sweep applies to design files only");
-    }
-    if (kind == FileKind::Deck && o.feeder) {
-        throw UsageError("--feeder applies to design files only");
-    }
-    const std::string text = read_input(o.file);
+    const Source src = load_source(o);
+    const SweepSettings s = sweep_settings(o, src);
     const auto nec2c = find_nec2c();
-    if (!nec2c) throw Failure("nec2c not found: install Debian's nec2c package");
-
-    const Source src = kind == FileKind::Deck ? deck_source(o, text) : design_source(o, kind, text);
-
-    SweepSettings s;
-    FrequencyRange range{299.8 * 0.9, 299.8 * 1.1};  // nec2c's own frequency without an FR card
-    if (src.band) {
-        range = *src.band;
-    } else if (const auto fr = src.deck->frequency_range()) {
-        range = fr->to > fr->from ? *fr : FrequencyRange{fr->from * 0.9, fr->from * 1.1};
-    }
-    s.from = o.from.value_or(range.from);
-    s.to = o.to.value_or(range.to);
-    if (s.from >= s.to) {
-        throw UsageError("the band runs from " + plain_decimal(s.from) + " to " +
-                         plain_decimal(s.to) + " MHz: --from must lie below --to");
-    }
-    if (s.from <= 0) throw UsageError("--from must be above 0");
-    s.points = o.points;
-    s.z0 = o.z0.empty() ? src.z0 : o.z0;
-    s.step = o.step;
-    s.jobs = o.jobs ? o.jobs : default_jobs();
-    s.beam = src.beam;
-    s.wire = src.wire;
-    s.symmetric = src.design;
+    if (!nec2c) throw InputError("nec2c not found: install Debian's nec2c package");
 
     OutputFiles files(o);
     Engine engine(*nec2c, s.jobs);
@@ -223,7 +95,7 @@ int analyse(const Options& o) {
             sweep = run_sweep(*src.deck, s, engine,
                               [&](int done, int all) { progress.show(done, all); });
         } catch (const EngineError& e) {
-            throw Failure(o.file + ": " + e.what());
+            throw InputError(o.file + ": " + e.what());
         }
     }
     const Summary summary = summarise(sweep, src.estimate);
@@ -262,7 +134,7 @@ int korva_nec(const std::vector<std::string>& args) {
     } catch (const UsageError& e) {
         std::cerr << "korva-nec: " << e.what() << " (korva-nec --help lists the options)\n";
         status = 2;
-    } catch (const Failure& e) {
+    } catch (const InputError& e) {
         std::cerr << "korva-nec: " << e.what() << "\n";
         status = 2;
     } catch (const Interrupted& i) {
