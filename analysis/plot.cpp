@@ -6,6 +6,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -487,7 +488,13 @@ void write_plot(const PlotSheet& sheet, PlotFormat format, const std::string& pa
         check(cairo_surface_write_to_png(surface.get(), path.c_str()), target);
     }
     cairo_surface_finish(surface.get());
-    check(cairo_surface_status(surface.get()), target);
+    const cairo_status_t written = cairo_surface_status(surface.get());
+    surface.reset();
+    // The sheet is drawn once a run: cairo's and fontconfig's font caches
+    // go with it, so that nothing of the fonts outlives the drawing.
+    cairo_debug_reset_static_data();
+    FcFini();
+    check(written, target);
 }
 
 }  // namespace analysis
