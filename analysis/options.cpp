@@ -14,26 +14,25 @@ std::string lower(std::string s) {
     return s;
 }
 
-double number(const std::string& option, const std::string& text) {
-    double v = 0;
+// The whole text as a value of T, or a usage error naming what it is not.
+template <typename T>
+T parsed(const std::string& option, const std::string& text, const char* kind) {
+    T v = 0;
     const char* first = text.data();
     const char* last = first + text.size();
     const auto r = std::from_chars(first, last, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) {
-        throw UsageError(option + ": not a number: '" + text + "'");
+    if (text.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(double(v))) {
+        throw UsageError(option + ": not " + kind + ": '" + text + "'");
     }
     return v;
 }
 
+double number(const std::string& option, const std::string& text) {
+    return parsed<double>(option, text, "a number");
+}
+
 int whole(const std::string& option, const std::string& text) {
-    int v = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto r = std::from_chars(first, last, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != last) {
-        throw UsageError(option + ": not a whole number: '" + text + "'");
-    }
-    return v;
+    return parsed<int>(option, text, "a whole number");
 }
 
 double positive(const std::string& option, const std::string& text) {
