@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/designer_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace analysis_test {
 
@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 fs::path fixture(const std::string& name) {
     return fs::path(KORVA_FIXTURE_DIR) / "analysis" / name;
-}
-
-fs::path designer_fixture(const std::string& name) {
-    return fs::path(KORVA_FIXTURE_DIR) / "designer" / name;
 }
 
 namespace {

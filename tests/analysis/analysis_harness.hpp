@@ -20,7 +20,6 @@ namespace analysis_test {
     ASSERT_TRUE(analysis::find_nec2c().has_value()) << "nec2c not found (Debian package nec2c)"
 
 std::filesystem::path fixture(const std::string& name);  // tests/fixtures/analysis/<name>
-std::filesystem::path designer_fixture(const std::string& name);
 
 struct Outcome {
     int status = -1;  // the exit status, or -1 when a signal ended it

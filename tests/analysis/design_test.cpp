@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "tests/analysis/analysis_harness.hpp"
-#include "tests/support/designer_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace analysis_test {
 namespace {
@@ -30,9 +30,10 @@ struct DesignRun {
     Outcome run;
     std::vector<std::vector<std::string>> csv;
 
-    DesignRun(const fs::path& design, std::vector<std::string> args) {
-        fs::copy_file(design, design.filename());
-        args.insert(args.begin(), design.filename().string());
+    // `fixture` as tests/fixtures names it, "designer/typical.lpd".
+    DesignRun(const std::string& fixture, std::vector<std::string> args) {
+        testing_support::copy_fixture(fixture);
+        args.insert(args.begin(), fs::path(fixture).filename().string());
         args.push_back("--csv");
         args.push_back("out.csv");
         run = run_korva_nec(args);
@@ -43,7 +44,7 @@ struct DesignRun {
 TEST(DesignTest, TheTypicalDesign) {
     REQUIRE_NEC2C();
     // 14 to 30 MHz, TAU 0.90, SIGMA 0.17, 11 elements, feeder 200 ohm.
-    DesignRun d(designer_fixture("typical.lpd"), {});
+    DesignRun d("designer/typical.lpd", {});
     ASSERT_EQ(d.run.status, 0) << d.run.err;
     const std::string& out = d.run.out;
     const double mean = figure(out, "Gain dBi: ", "mean ");
@@ -69,7 +70,7 @@ TEST(DesignTest, TheTypicalDesign) {
 TEST(DesignTest, TheRefinementFindsTheDipOfALowTau) {
     REQUIRE_NEC2C();
     // TAU 0.82, SIGMA 0.10, 14 to 30 MHz, feeder 200 ohm, written by korva27.
-    DesignRun d(fixture("tau82.lpd"), {});
+    DesignRun d("analysis/tau82.lpd", {});
     ASSERT_EQ(d.run.status, 0) << d.run.err;
     // Points between the asked ones (every 0.5 MHz) near 21.9 MHz.
     int added = 0;
@@ -92,11 +93,11 @@ TEST(DesignTest, TheRefinementFindsTheDipOfALowTau) {
 
 TEST(DesignTest, AnLpaTakesTheOptimumFeederAndTheFeederOption) {
     REQUIRE_NEC2C();
-    DesignRun optimum(designer_fixture("example.lpa"), {"--points", "3"});
+    DesignRun optimum("designer/example.lpa", {"--points", "3"});
     ASSERT_EQ(optimum.run.status, 0) << optimum.run.err;
-    DesignRun lpd(designer_fixture("example.lpd"), {"--points", "3", "--feeder", "200"});
+    DesignRun lpd("designer/example.lpd", {"--points", "3", "--feeder", "200"});
     ASSERT_EQ(lpd.run.status, 0) << lpd.run.err;
-    DesignRun other(designer_fixture("example.lpa"), {"--points", "3", "--feeder", "300"});
+    DesignRun other("designer/example.lpa", {"--points", "3", "--feeder", "300"});
     ASSERT_EQ(other.run.status, 0) << other.run.err;
     // The designer's input resistance for each: an LPA gives every element
     // DIA, the LPD has diameters of its own.
@@ -108,8 +109,8 @@ TEST(DesignTest, AnLpaTakesTheOptimumFeederAndTheFeederOption) {
 
 TEST(DesignTest, TheSweptDeck) {
     REQUIRE_NEC2C();
-    DesignRun straight(designer_fixture("typical.lpd"), {"--points", "5"});
-    DesignRun swept(designer_fixture("typical.lpd"), {"--points", "5", "--sweep", "30"});
+    DesignRun straight("designer/typical.lpd", {"--points", "5"});
+    DesignRun swept("designer/typical.lpd", {"--points", "5", "--sweep", "30"});
     ASSERT_EQ(swept.run.status, 0) << swept.run.err;
     EXPECT_EQ(straight.csv[1][0], swept.csv[1][0]);
     EXPECT_NE(straight.csv[1][1], swept.csv[1][1]);
@@ -150,7 +151,7 @@ TEST(DesignTest, TheDesignersOwnReasons) {
         if (*c.text) {
             write_file(c.file, c.text);
         } else {
-            fs::copy_file(designer_fixture(c.file), c.file);
+            testing_support::copy_fixture("designer/" + std::string(c.file));
         }
         std::vector<std::string> args{c.file, "--csv", "out.csv", "--plot", "out.png"};
         args.insert(args.end(), c.args.begin(), c.args.end());

@@ -14,7 +14,8 @@
 #include "analysis/nec_output.hpp"
 #include "analysis/plot.hpp"
 #include "tests/analysis/analysis_harness.hpp"
-#include "tests/support/designer_run.hpp"
+#include "tests/support/screens.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace analysis_test {
 namespace {
@@ -29,13 +30,6 @@ const std::string dipole_deck =
     "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
     "FR 0 1 0 0 142 0\nEN\n";
 
-// Every name in a folder.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A folder of its own for the program's temporary folders.
 struct Surroundings {
@@ -105,7 +99,7 @@ TEST(KorvaNecTest, DipoleResonanceGainAndResistance) {
         EXPECT_NEAR(number(rows[i][7]), 90, 0.01);
     }
     EXPECT_TRUE(bracketed);
-    EXPECT_TRUE(names_in(s.tmp).empty());
+    EXPECT_TRUE(fs::is_empty(s.tmp));
 }
 
 TEST(KorvaNecTest, ATiltedDipoleHasTheSameFigures) {
@@ -142,20 +136,22 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
                                     s.settings());
     ASSERT_EQ(r.status, 0) << r.err;
 
-    // The table: a heading, a row per frequency, a blank line, the summary.
-    const auto lines = testing_support::screen_lines(r.out);
-    ASSERT_GT(lines.size(), 12u);
-    EXPECT_EQ(lines[0].substr(lines[0].find("MHz")),
-              "MHz  R ohm   X ohm  SWR 50  SWR 73  Gain dBi  F/B dB  F/R dB  Phi  Theta  BW E  "
-              "BW H");
-    EXPECT_EQ(lines[1].substr(0, 6), "127.8 ");  // 10 % under the deck's one frequency
+    // The table: a heading, a row per frequency (the first 10 % under the
+    // deck's one frequency), a blank line, the summary.
     const auto csv = csv_rows(read_file("d.csv"));
     ASSERT_GE(csv.size(), 10u);
-    EXPECT_EQ(read_file("d.csv").substr(0, read_file("d.csv").find('\n')),
+    const std::string heading = testing_support::line_with(r.out, "MHz");
+    EXPECT_EQ(r.out.rfind(heading + "\n", 0), 0u);
+    EXPECT_EQ(heading.substr(heading.find("MHz")),
+              "MHz  R ohm   X ohm  SWR 50  SWR 73  Gain dBi  F/B dB  F/R dB  Phi  Theta  BW E  "
+              "BW H");
+    const auto rows = testing_support::lines_from_prefix(r.out, "127.8 ");
+    ASSERT_GT(rows.size(), csv.size());
+    EXPECT_EQ(rows[csv.size() - 1], "");
+    EXPECT_EQ(rows[csv.size()].rfind("Gain dBi: min ", 0), 0u);
+    EXPECT_EQ(testing_support::split_at_ends(read_file("d.csv"), "\n").front(),
               "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg,swr_50,"
               "swr_73");
-    EXPECT_EQ(lines[csv.size()], "");
-    EXPECT_EQ(lines[csv.size() + 1].rfind("Gain dBi: min ", 0), 0u);
     EXPECT_NE(r.out.find("\nSWR against 73 ohm: max "), std::string::npos);
     EXPECT_NE(r.out.find("\nwarning: F/B under 10 dB from 127.8 to 156.2 MHz"), std::string::npos);
 
@@ -216,7 +212,7 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
         EXPECT_GT(coloured, 200) << box.x << "," << box.y;
     }
     cairo_surface_destroy(png);
-    EXPECT_TRUE(names_in(s.tmp).empty());
+    EXPECT_TRUE(fs::is_empty(s.tmp));
 }
 
 TEST(KorvaNecTest, SvgAndPdfPlots) {
@@ -270,7 +266,7 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         write_file("nolabel.nec", geometry + "EX 0 1 11 0 1 0\nZZ 1\nEN\n");
         write_file("noex.nec", geometry + "FR 0 1 0 0 142 0\nEN\n");
         write_file("wave.nec", geometry + "EX 1 1 1 0 90 0 0\nFR 0 1 0 0 142 0\nEN\n");
-        const auto before = names_in(".");
+        const auto before = testing_support::directory_names();
         std::vector<std::string> args = c.args;
         for (const std::string out : {"--csv", "--s1p", "--plot"}) {
             if (std::find(args.begin(), args.end(), out) != args.end()) continue;
@@ -285,8 +281,8 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         EXPECT_EQ(r.err, "korva-nec: " + std::string(c.message) + (usage_error ? usage : "\n"));
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
-        EXPECT_EQ(names_in("."), before) << c.message;
-        EXPECT_TRUE(names_in(s.tmp).empty()) << c.message;
+        EXPECT_EQ(testing_support::directory_names(), before) << c.message;
+        EXPECT_TRUE(fs::is_empty(s.tmp)) << c.message;
     }
 }
 
@@ -295,8 +291,8 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         Surroundings s;
         // A 60-element design: 3 to 25.6 MHz, 900 segments, seconds of work.
-        fs::copy_file(designer_fixture("sixty.lpd"), "sixty.lpd");
-        const auto before = names_in(".");
+        testing_support::copy_fixture("designer/sixty.lpd");
+        const auto before = testing_support::directory_names();
         const Started started =
             start_korva_nec({"sixty.lpd", "--csv", "out.csv", "--plot", "out.png"}, s.settings());
         std::vector<pid_t> children;
@@ -313,8 +309,8 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
         for (pid_t child : children) {
             EXPECT_NE(kill(child, 0), 0) << "child " << child << " still there after " << sig;
         }
-        EXPECT_TRUE(names_in(s.tmp).empty()) << sig;
-        EXPECT_EQ(names_in("."), before) << sig;
+        EXPECT_TRUE(fs::is_empty(s.tmp)) << sig;
+        EXPECT_EQ(testing_support::directory_names(), before) << sig;
     }
 }
 

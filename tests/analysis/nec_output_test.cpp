@@ -4,7 +4,7 @@
 
 #include "analysis/engine.hpp"
 #include "tests/analysis/analysis_harness.hpp"
-#include "tests/support/designer_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace analysis {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/support/designer_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace analysis {
 namespace {
