@@ -20,17 +20,16 @@ namespace analysis {
 
 std::string plain_decimal(double value) {
     if (!std::isfinite(value)) return "";
-    const int magnitude = value == 0 ? 0 : int(std::floor(std::log10(std::abs(value))));
+    if (value == 0) return "0";
+    // Six significant digits, trailing zeros dropped down to four.
+    const int magnitude = int(std::floor(std::log10(std::abs(value))));
     const int decimals = std::clamp(5 - magnitude, 0, 15);
     char buffer[64];
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string s(buffer, r.ptr);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
+    for (int spare = std::min(decimals, 2); spare > 0 && s.back() == '0'; --spare) s.pop_back();
+    if (s.back() == '.') s.pop_back();
     return s;
 }
 

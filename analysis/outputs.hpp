@@ -11,7 +11,7 @@
 namespace analysis {
 
 // A plain decimal of at least 4 significant digits (6, trailing zeros
-// dropped); empty for NaN.
+// dropped down to 4); empty for NaN.
 std::string plain_decimal(double value);
 
 std::string csv_text(const SweepResult& sweep, const std::vector<double>& z0);

@@ -1,6 +1,7 @@
 #include "analysis/source.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,13 @@
 namespace analysis {
 
 namespace {
+
+// A design's figure as short as its single-precision value reads back.
+std::string short_text(double value) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, float(value));
+    return std::string(buffer, r.ptr);
+}
 
 enum class FileKind { Lpa, Lpd, Deck };
 
@@ -58,9 +66,9 @@ Source design_source(const Options& o, FileKind kind, const std::string& text) {
     s.wire = Vec{0, 1, 0};      // the elements lie along y
     s.estimate = a.estimate;
     s.title = name + ": " + mhz_text(a.F1) + " to " + mhz_text(a.FH) + " MHz, TAU " +
-              plain_decimal(a.TAU) + ", SIGMA " + plain_decimal(a.SIGMA) + ", " +
-              std::to_string(a.N) + " elements, feeder " + plain_decimal(a.ZCHAR) + " ohm";
-    if (o.sweep != 0) s.title += ", swept " + plain_decimal(o.sweep) + " degrees";
+              short_text(a.TAU) + ", SIGMA " + short_text(a.SIGMA) + ", " + std::to_string(a.N) +
+              " elements, feeder " + short_text(a.ZCHAR) + " ohm";
+    if (o.sweep != 0) s.title += ", swept " + short_text(o.sweep) + " degrees";
     return s;
 }
 
@@ -116,8 +124,8 @@ SweepSettings sweep_settings(const Options& o, const Source& src) {
     s.from = o.from.value_or(range.from);
     s.to = o.to.value_or(range.to);
     if (s.from >= s.to) {
-        throw UsageError("the band runs from " + plain_decimal(s.from) + " to " +
-                         plain_decimal(s.to) + " MHz: --from must lie below --to");
+        throw UsageError("the band runs from " + mhz_text(s.from) + " to " + mhz_text(s.to) +
+                         " MHz: --from must lie below --to");
     }
     if (s.from <= 0) throw UsageError("--from must be above 0");
     s.points = o.points;

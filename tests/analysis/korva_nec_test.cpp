@@ -30,7 +30,6 @@ const std::string dipole_deck =
     "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
     "FR 0 1 0 0 142 0\nEN\n";
 
-
 // A folder of its own for the program's temporary folders.
 struct Surroundings {
     ScopedTempDir dir;
@@ -246,7 +245,7 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         {{"dipole.nec", "--feeder", "200"}, "--feeder applies to design files only"},
         {{"dipole.nec", "--from", "150", "--to", "140"}, "--from must lie below --to"},
         {{"dipole.nec", "--from", "160"},
-         "the band runs from 160 to 156.2 MHz: --from must lie below --to"},
+         "the band runs from 160.0 to 156.2 MHz: --from must lie below --to"},
         {{"dipole.txt"}, "FILE must be a design (.LPD, .LPA) or a NEC deck (.NEC): 'dipole.txt'"},
         {{"missing.nec"}, "missing.nec: No such file or directory"},
         {{"badtag.nec"}, "badtag.nec: nec2c: NO SEGMENT HAS AN ITAG OF 7"},

@@ -15,14 +15,16 @@ TEST(OutputsTest, PlainDecimalsOfAtLeastFourDigits) {
         const char* text;
     };
     const Case cases[] = {
-        {14, "14"},
+        {14, "14.00"},
         {21.875, "21.875"},
         {141.8734, "141.873"},
         {-58.02812, "-58.0281"},
         {0.0123456, "0.0123456"},
+        {0.5, "0.5000"},
         {123456.7, "123457"},
+        {1e7, "10000000"},
         {0, "0"},
-        {-0.0000001, "-0.0000001"},
+        {-0.0000001, "-0.0000001000"},
         {std::nan(""), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(plain_decimal(c.value), c.text) << c.value;
@@ -45,8 +47,8 @@ TEST(OutputsTest, CsvHeaderAndRows) {
     EXPECT_EQ(csv_text(two_points(), {50, 153.9}),
               "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg,swr_50,"
               "swr_153.9\n"
-              "14,100,-50,7.5,20.25,11,0,90,64,,2.61803,1\n"
-              "14.5,50,0,7.5,20.25,11,0,90,64,,2.61803,1\n");
+              "14.00,100.0,-50.00,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000\n"
+              "14.50,50.00,0,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000\n");
 }
 
 TEST(OutputsTest, TouchstoneLines) {
@@ -55,8 +57,8 @@ TEST(OutputsTest, TouchstoneLines) {
               "! korva-nec: dipole.nec\n"
               "! reflection coefficient against 50 ohm\n"
               "# MHZ S RI R 50\n"
-              "14 0.4 -0.2\n"
-              "14.5 0 0\n");
+              "14.00 0.4000 -0.2000\n"
+              "14.50 0 0\n");
 }
 
 TEST(OutputsTest, APendingFileTakesItsNameOnlyWhenCommitted) {
