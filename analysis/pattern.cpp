@@ -295,7 +295,8 @@ double beamwidth(const Cut& cut, Direction beam) {
     return width < 360 ? width : nan;
 }
 
-Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const Cut& h) {
+Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const Cut& h,
+                bool over_ground) {
     Figures f;
     const Sample* best = nullptr;
     for (const Pattern* p : patterns) {
@@ -307,7 +308,7 @@ Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const
     f.gain = best->gain;
     f.beam = {best->theta, best->phi};
     const Vec b = unit(f.beam);
-    const Vec back{-b.x, -b.y, -b.z};
+    const Vec back = over_ground ? unit({f.beam.theta, f.beam.phi + 180}) : Vec{-b.x, -b.y, -b.z};
 
     // Nearest the back is the largest projection on it; more than 90
     // degrees from the beam is a negative projection on the beam.

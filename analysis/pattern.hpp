@@ -101,7 +101,10 @@ struct Figures {
 };
 
 // `patterns` holds every sample of the frequency (the sphere and the cuts).
-Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const Cut& h);
+// Over ground the back of a beam is the direction at its elevation
+// opposite in azimuth, since straight behind lies under the ground.
+Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const Cut& h,
+                bool over_ground = false);
 
 // True when a sample of the cut lies in the direction.
 bool on_cut(const Cut& cut, Direction d);

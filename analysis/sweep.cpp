@@ -89,10 +89,10 @@ void run_requests(const Deck& deck, const std::vector<Request>& requests, double
     }
 }
 
-void analyse_point(Point& p) {
+void analyse_point(Point& p, bool over_ground) {
     std::vector<const Pattern*> all;
     for (const Pattern& pattern : p.patterns) all.push_back(&pattern);
-    p.figures = analyse(all, p.e, p.h);
+    p.figures = analyse(all, p.e, p.h, over_ground);
 }
 
 // How many times the neighbours differ by more than the refinement
@@ -210,7 +210,7 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
                              const Pattern& h = symmetric ? p.patterns[2] : f.patterns[2];
                              p.e = make_cut(r.plan.e, e, symmetric ? Rotation{} : turn);
                              p.h = make_cut(r.plan.h, h, symmetric ? Rotation{} : turn);
-                             analyse_point(p);
+                             analyse_point(p, !free);
                              points.push_back(std::move(p));
                              fresh.push_back(points.size() - 1);
                          } else {
@@ -220,7 +220,7 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
                              p.e = make_cut(r.plan.e, f.patterns[0], turn);
                              p.h = make_cut(r.plan.h, f.patterns[1], turn);
                              p.recut = true;
-                             analyse_point(p);
+                             analyse_point(p, !free);
                          }
                      });
         done += int(requests.size());

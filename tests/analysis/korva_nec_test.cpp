@@ -126,6 +126,30 @@ TEST(KorvaNecTest, ATiltedDipoleHasTheSameFigures) {
     }
 }
 
+TEST(KorvaNecTest, ADeckOverGround) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    // A horizontal dipole 1 m over perfect ground: its beam rises, nec2c
+    // gives the upper half only, and nothing may turn.
+    write_file("ground.nec",
+               "CM\nCE\nGW 1 21 0 -0.5 1 0 0.5 1 0.001\nGE 1\nGN 1\nEX 0 1 11 0 1 0\n"
+               "FR 0 1 0 0 142 0\nEN\n");
+    const Outcome r =
+        run_korva_nec({"ground.nec", "--points", "3", "--csv", "g.csv"}, s.settings());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = csv_rows(read_file("g.csv"));
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_GT(number(rows[i][3]), 7);  // gain over ground
+        // The beam rises to where the wave from the image adds in phase:
+        // sin(elevation) = wavelength / (4 x height).
+        const double up = std::asin(299.792458 / number(rows[i][0]) / 4) * 180 / 3.14159265;
+        EXPECT_NEAR(number(rows[i][7]), 90 - up, 2);
+        EXPECT_NEAR(number(rows[i][4]), 0, 0.1);  // as much behind, at the same elevation
+        EXPECT_NE(rows[i][8], "");
+        EXPECT_NE(rows[i][9], "");
+    }
+}
+
 TEST(KorvaNecTest, TableSummaryAndFiles) {
     REQUIRE_NEC2C();
     Surroundings s;

@@ -194,6 +194,24 @@ TEST(PatternTest, FrontToBackOfABeamOffTheAxes) {
     EXPECT_DOUBLE_EQ(f.fr, 9);
 }
 
+TEST(PatternTest, OverGroundTheBackIsAtTheBeamsElevation) {
+    // The upper half only, as nec2c gives it over ground.
+    Pattern sky;
+    for (int t = 0; t <= 90; t += 5) {
+        for (int p = 0; p < 360; p += 5) {
+            sky.push_back({double(t), double(p),
+                           (t == 70 && p == 0)     ? 12.0
+                           : (t == 70 && p == 180) ? -8.0
+                           : (t == 90 && p == 180) ? -2.0
+                                                   : -20.0});
+        }
+    }
+    EXPECT_DOUBLE_EQ(analyse({&sky}, {}, {}, true).fb, 20);
+    // Straight behind lies under the ground; the sample nearest it is the
+    // horizon behind.
+    EXPECT_DOUBLE_EQ(analyse({&sky}, {}, {}, false).fb, 14);
+}
+
 TEST(PatternTest, MirrorImagesCompleteAQuarter) {
     Pattern quarter;
     for (int t = 0; t <= 90; t += 45) {
