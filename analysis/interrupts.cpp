@@ -38,6 +38,7 @@ void install() {
         if (old.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
         action.sa_handler = on_signal;
+        action.sa_flags = SA_RESTART;  // the table may still be on its way out
         sigemptyset(&action.sa_mask);
         sigaction(sig, &action, nullptr);
     }
