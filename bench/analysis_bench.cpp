@@ -59,12 +59,14 @@ void whole(benchmark::State& state, const char* design) {
 }
 
 // The asked points without refinement against one nec2c process over the
-// same cards: the speed-up and the target 0.6 x min(jobs, points).
+// same cards: the speed-up and the target 0.6 x min(jobs, points).  The
+// argument is --jobs, 0 for one per core.
 void against_one_process(benchmark::State& state, const char* design) {
     const auto nec2c = find_nec2c();
     if (!nec2c) return state.SkipWithError("nec2c not found (Debian package nec2c)");
     Prepared p = prepare(design);
     p.settings.levels = 0;
+    if (state.range(0) > 0) p.settings.jobs = int(state.range(0));
     double ours = 0, one = 0;
     for (auto _ : state) {
         Engine engine(*nec2c, p.settings.jobs);
@@ -101,9 +103,13 @@ BENCHMARK(BM_TypicalDesign)->UseManualTime()->Unit(benchmark::kMillisecond)->Min
 BENCHMARK(BM_TypicalDesignAgainstOneNec2c)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(5)
+    ->Arg(0)
+    ->Arg(8);
 BENCHMARK(BM_SixtyElements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SixtyElementsAgainstOneNec2c)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Arg(0)
+    ->Arg(8);
