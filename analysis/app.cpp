@@ -1,3 +1,7 @@
+// One run of korva-nec: the options, the design or deck, the output files
+// made ready, the sweep with its progress, the files named, then the table
+// and summary.  Every error is caught here, once, and becomes its line on
+// standard error and status 2.
 #include "analysis/app.hpp"
 
 #include <unistd.h>
