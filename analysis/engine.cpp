@@ -145,8 +145,9 @@ int wait_for(pid_t pid) {
     return status;
 }
 
-void run_chunk(const fs::path& nec2c, const fs::path& folder, Run& run, NecOutput& output) {
-    if (abandoned(run)) return;
+// True when the output was read.
+bool run_chunk(const fs::path& nec2c, const fs::path& folder, Run& run, NecOutput& output) {
+    if (abandoned(run)) return false;
     const pid_t pid = start_nec2c(nec2c, folder);
     if (!interrupts::add_child(pid)) {
         kill(pid, SIGKILL);
@@ -155,7 +156,7 @@ void run_chunk(const fs::path& nec2c, const fs::path& folder, Run& run, NecOutpu
     }
     if (abandoned(run)) kill(pid, SIGKILL);
     const int status = wait_for(pid);
-    if (abandoned(run)) return;
+    if (abandoned(run)) return false;
 
     if (WIFSIGNALED(status)) {
         throw EngineError("nec2c ended by signal " + std::to_string(WTERMSIG(status)));
@@ -176,6 +177,7 @@ void run_chunk(const fs::path& nec2c, const fs::path& folder, Run& run, NecOutpu
     const auto took = std::chrono::steady_clock::now() - start;
     std::lock_guard lock(run.mutex);
     run.read_time += took;
+    return true;
 }
 
 }  // namespace
@@ -217,7 +219,8 @@ std::string nec2c_message(std::string_view output) {
     return message;
 }
 
-std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Progress& progress) {
+std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Progress& progress,
+                                   const OnOutput& on_output) {
     if (const int sig = interrupts::caught()) throw Interrupted{sig};
     std::vector<std::unique_ptr<TempFolder>> folders;
     for (const ChunkDeck& deck : decks) {
@@ -234,7 +237,9 @@ std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Pr
         threads.emplace_back([&, i] {
             slots.acquire();
             try {
-                run_chunk(nec2c_, folders[i]->path(), run, outputs[i]);
+                if (run_chunk(nec2c_, folders[i]->path(), run, outputs[i]) && on_output) {
+                    on_output(i, outputs[i]);
+                }
             } catch (const std::exception& e) {
                 run.fail(e.what());
             }

@@ -44,9 +44,15 @@ public:
     // chunk ends, with the points of the finished chunks.
     using Progress = std::function<void(int points_done)>;
 
+    // Called on the thread that read a deck's output, with the deck's index,
+    // as soon as it is read, so that the work on outputs runs in parallel
+    // too.  What it throws fails the run.
+    using OnOutput = std::function<void(std::size_t deck, const NecOutput& output)>;
+
     // The outputs in the order of the decks.  Raises EngineError (the
     // first failure; the other children are ended) or Interrupted.
-    std::vector<NecOutput> run(const std::vector<ChunkDeck>& decks, const Progress& progress = {});
+    std::vector<NecOutput> run(const std::vector<ChunkDeck>& decks, const Progress& progress = {},
+                               const OnOutput& on_output = {});
 
     // Time the threads spent reading outputs, summed over all runs.
     std::chrono::duration<double> read_time() const { return read_time_; }

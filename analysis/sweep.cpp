@@ -34,12 +34,13 @@ std::string in_mhz(double mhz) {
 
 // Splits the requests into about `jobs` chunks of nearly equal size, a
 // turned structure's requests apart from the rest (the turn is a card of
-// the geometry), runs them and hands each answer to `take` with the turn
-// its patterns were taken in.
-template <typename Take>
+// the geometry), and runs them.  `make` turns each answer into its point
+// on the thread that read the output; `take` then receives the points
+// here, in the order of the requests.
+template <typename Make, typename Take>
 void run_requests(const Deck& deck, const std::vector<Request>& requests, double step, int jobs,
                   Engine& engine, const std::function<void(int)>& progress, int& processes,
-                  Take take) {
+                  Make make, Take take) {
     std::vector<std::pair<Rotation, std::vector<std::size_t>>> groups;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         auto g = std::find_if(groups.begin(), groups.end(),
@@ -73,20 +74,20 @@ void run_requests(const Deck& deck, const std::vector<Request>& requests, double
             first = last;
         }
     }
-    const std::vector<NecOutput> outputs = engine.run(decks, progress);
-    processes += int(decks.size());
-    for (std::size_t c = 0; c < decks.size(); ++c) {
-        const NecOutput& out = outputs[c];
+    std::vector<Point> made(requests.size());
+    engine.run(decks, progress, [&](std::size_t c, const NecOutput& out) {
         for (std::size_t k = 0; k < chunk_requests[c].size(); ++k) {
-            const Request& r = requests[chunk_requests[c][k]];
-            const std::size_t patterns = r.sphere ? 3 : 2;
+            const std::size_t i = chunk_requests[c][k];
+            const std::size_t patterns = requests[i].sphere ? 3 : 2;
             if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
                 out.frequencies[k].patterns.size() != patterns) {
-                throw EngineError("nec2c gave no result for " + in_mhz(r.mhz));
+                throw EngineError("nec2c gave no result for " + in_mhz(requests[i].mhz));
             }
-            take(r, out.frequencies[k]);
+            made[i] = make(requests[i], out.frequencies[k]);
         }
-    }
+    });
+    processes += int(decks.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) take(requests[i], std::move(made[i]));
 }
 
 void analyse_point(Point& p, bool over_ground) {
@@ -193,36 +194,44 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
     for (int level = 0; !requests.empty(); ++level) {
         all += int(requests.size());
         std::vector<std::size_t> fresh;
-        run_requests(deck, requests, s.step, s.jobs, engine, report, result.processes,
-                     [&](const Request& r, const FrequencyBlock& f) {
-                         const Rotation& turn = r.plan.rotation;
-                         if (r.sphere) {
-                             Point p;
-                             p.mhz = r.mhz;
-                             p.level = r.level;
-                             p.z = f.z;
-                             for (double z0 : s.z0) p.swr.push_back(swr(f.z, z0));
-                             for (const Pattern& pattern : f.patterns) {
-                                 p.patterns.push_back(symmetric ? mirrored(pattern)
-                                                                : turned_back(pattern, turn));
-                             }
-                             const Pattern& e = symmetric ? p.patterns[1] : f.patterns[1];
-                             const Pattern& h = symmetric ? p.patterns[2] : f.patterns[2];
-                             p.e = make_cut(r.plan.e, e, symmetric ? Rotation{} : turn);
-                             p.h = make_cut(r.plan.h, h, symmetric ? Rotation{} : turn);
-                             analyse_point(p, !free);
-                             points.push_back(std::move(p));
-                             fresh.push_back(points.size() - 1);
-                         } else {
-                             Point& p = points[r.point];
-                             p.patterns.push_back(turned_back(f.patterns[0], turn));
-                             p.patterns.push_back(turned_back(f.patterns[1], turn));
-                             p.e = make_cut(r.plan.e, f.patterns[0], turn);
-                             p.h = make_cut(r.plan.h, f.patterns[1], turn);
-                             p.recut = true;
-                             analyse_point(p, !free);
-                         }
-                     });
+        // A point is made from its answer alone (a second cut from the
+        // point's first answer, which no thread changes meanwhile).
+        auto make = [&](const Request& r, const FrequencyBlock& f) {
+            const Rotation& turn = r.plan.rotation;
+            Point p;
+            if (r.sphere) {
+                p.mhz = r.mhz;
+                p.level = r.level;
+                p.z = f.z;
+                for (double z0 : s.z0) p.swr.push_back(swr(f.z, z0));
+                for (const Pattern& pattern : f.patterns) {
+                    p.patterns.push_back(symmetric ? mirrored(pattern)
+                                                   : turned_back(pattern, turn));
+                }
+                const Pattern& e = symmetric ? p.patterns[1] : f.patterns[1];
+                const Pattern& h = symmetric ? p.patterns[2] : f.patterns[2];
+                p.e = make_cut(r.plan.e, e, symmetric ? Rotation{} : turn);
+                p.h = make_cut(r.plan.h, h, symmetric ? Rotation{} : turn);
+            } else {
+                p = points[r.point];
+                p.patterns.push_back(turned_back(f.patterns[0], turn));
+                p.patterns.push_back(turned_back(f.patterns[1], turn));
+                p.e = make_cut(r.plan.e, f.patterns[0], turn);
+                p.h = make_cut(r.plan.h, f.patterns[1], turn);
+                p.recut = true;
+            }
+            analyse_point(p, !free);
+            return p;
+        };
+        auto take = [&](const Request& r, Point p) {
+            if (r.sphere) {
+                points.push_back(std::move(p));
+                fresh.push_back(points.size() - 1);
+            } else {
+                points[r.point] = std::move(p);
+            }
+        };
+        run_requests(deck, requests, s.step, s.jobs, engine, report, result.processes, make, take);
         done += int(requests.size());
         requests.clear();
 
