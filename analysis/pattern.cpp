@@ -91,7 +91,7 @@ Vec segment_direction(double alpha, double beta) {
 
 double angle_between(Vec a, Vec b) { return deg(std::atan2(norm(cross(a, b)), dot(a, b))); }
 
-std::string CutSpec::card() const {
+std::string CutLine::card() const {
     if (meridian) {
         const double start = theta - std::floor(theta);
         const int count = int(std::floor((half ? 90 : 180) - start + 1e-9)) + 1;
@@ -178,8 +178,8 @@ CutPlan plan_cuts(Direction beam, Vec wire, bool free_space) {
     const double t = rad(beam.theta), p = rad(beam.phi);
     const Vec along_theta{std::cos(t) * std::cos(p), std::cos(t) * std::sin(p), -std::sin(t)};
     const Vec along_phi{-std::sin(p), std::cos(p), 0};
-    const CutSpec meridian{true, beam.theta, beam.phi};
-    const CutSpec cone{false, beam.theta, beam.phi};
+    const CutLine meridian{true, beam.theta, beam.phi};
+    const CutLine cone{false, beam.theta, beam.phi};
     const bool level = std::abs(beam.theta - 90) < 1e-6;
     const Vec b = unit(beam);
     const Vec w{wire.x - dot(wire, b) * b.x, wire.y - dot(wire, b) * b.y,
@@ -240,12 +240,12 @@ Pattern mirrored(const Pattern& quarter) {
     return all;
 }
 
-Cut make_cut(const CutSpec& spec, const Pattern& pattern, const Rotation& rotation) {
+Cut make_cut(const CutLine& line, const Pattern& pattern, const Rotation& rotation) {
     std::vector<std::pair<double, Sample>> points;
     for (Sample s : pattern) {
         double t;
-        if (spec.meridian) {
-            const double off = std::abs(wrap360(s.phi - spec.phi + 180) - 180);
+        if (line.meridian) {
+            const double off = std::abs(wrap360(s.phi - line.phi + 180) - 180);
             t = off < 90 ? s.theta : 360 - s.theta;
         } else {
             t = s.phi;
@@ -255,7 +255,7 @@ Cut make_cut(const CutSpec& spec, const Pattern& pattern, const Rotation& rotati
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    Cut cut{spec, {}, {}, {}};
+    Cut cut{line, {}, {}, {}};
     for (const auto& [t, s] : points) {
         if (!cut.t.empty() && t - cut.t.back() < 1e-6) continue;  // the poles, twice
         cut.t.push_back(t);

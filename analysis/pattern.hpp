@@ -35,7 +35,7 @@ Vec segment_direction(double alpha, double beta);
 // The angle between two directions, degrees.
 double angle_between(Vec a, Vec b);
 
-struct CutSpec {
+struct CutLine {
     bool meridian = true;
     double theta = 90;  // a cone's theta
     double phi = 0;     // a meridian's phi; a cone runs from phi's remainder by 1 degree
@@ -59,7 +59,7 @@ struct Rotation {
 Rotation rotation_onto_axes(Vec beam, Vec wire);
 
 struct CutPlan {
-    CutSpec e, h;
+    CutLine e, h;
     Rotation rotation;  // the cuts' angles are those of the turned structure
 };
 
@@ -77,7 +77,7 @@ Pattern mirrored(const Pattern& quarter);
 // The samples of a cut in order round it: t is theta on a meridian's first
 // half and 360 - theta on its second, phi on a cone.
 struct Cut {
-    CutSpec spec;
+    CutLine line;
     std::vector<double> t;
     std::vector<double> gain;
     std::vector<Sample> samples;  // the same points, for directions
@@ -87,9 +87,9 @@ struct Cut {
 // own axes.
 Pattern turned_back(const Pattern& pattern, const Rotation& rotation);
 
-// The samples as nec2c gave them for the spec's RP card; their directions
+// The samples as nec2c gave them for the line's RP card; their directions
 // are kept in the deck's own axes.
-Cut make_cut(const CutSpec& spec, const Pattern& pattern, const Rotation& rotation = {});
+Cut make_cut(const CutLine& line, const Pattern& pattern, const Rotation& rotation = {});
 
 struct Figures {
     double gain = 0;  // dBi

@@ -15,7 +15,7 @@ TEST(PatternTest, TheCutsThroughABeam) {
         Direction beam;
         Vec wire;
         bool free_space;
-        CutSpec e, h;
+        CutLine e, h;
         bool turned = false;
     };
     const double r = std::sqrt(0.5);
@@ -69,7 +69,7 @@ TEST(PatternTest, TheTurnLaysTheBeamAlongXAndTheWireInTheXyPlane) {
 
 TEST(PatternTest, RpCards) {
     struct Case {
-        CutSpec spec;
+        CutLine line;
         const char* card;
     };
     const Case cases[] = {
@@ -80,7 +80,7 @@ TEST(PatternTest, RpCards) {
         {{true, 90, 0, true}, "RP 0 91 2 1000 0 0 1 180"},
         {{false, 90, 0, true}, "RP 0 1 181 1000 90 0 0 1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.spec.card(), c.card);
+    for (const Case& c : cases) EXPECT_EQ(c.line.card(), c.card);
     EXPECT_EQ(grid_card(5), "RP 0 37 72 1000 0 0 5 5");
     EXPECT_EQ(grid_card(5, true), "RP 0 19 37 1000 0 0 5 5");
     EXPECT_EQ(grid_card(2.5), "RP 0 73 144 1000 0 0 2.5 2.5");
@@ -93,19 +93,19 @@ double lobe(double off_degrees) {
 }
 
 // The samples nec2c gives for a cut's RP card, with a gain by direction.
-Pattern sampled(const CutSpec& spec, const std::function<double(Direction)>& gain,
+Pattern sampled(const CutLine& line, const std::function<double(Direction)>& gain,
                 double highest_theta = 180) {
     Pattern p;
-    if (spec.meridian) {
-        for (double phi : {spec.phi, spec.phi + 180}) {
-            for (double t = spec.theta - std::floor(spec.theta); t <= highest_theta; t += 1) {
+    if (line.meridian) {
+        for (double phi : {line.phi, line.phi + 180}) {
+            for (double t = line.theta - std::floor(line.theta); t <= highest_theta; t += 1) {
                 p.push_back({t, phi, gain({t, phi})});
             }
         }
     } else {
         for (int k = 0; k < 360; ++k) {
-            const double phi = spec.phi - std::floor(spec.phi) + k;
-            p.push_back({spec.theta, phi, gain({spec.theta, phi})});
+            const double phi = line.phi - std::floor(line.phi) + k;
+            p.push_back({line.theta, phi, gain({line.theta, phi})});
         }
     }
     return p;
@@ -116,12 +116,12 @@ double off_beam(Direction d, Direction beam) { return angle_between(unit(d), uni
 TEST(PatternTest, BeamwidthOnEitherKindOfCut) {
     for (const Direction beam : {Direction{90, 0}, Direction{90, 200}, Direction{40, 30}}) {
         auto gain = [&](Direction d) { return lobe(off_beam(d, beam)); };
-        const CutSpec meridian{true, beam.theta, beam.phi};
+        const CutLine meridian{true, beam.theta, beam.phi};
         const Cut m = make_cut(meridian, sampled(meridian, gain));
         EXPECT_NEAR(beamwidth(m, beam), 60, 0.2) << beam.theta << " " << beam.phi;
         if (beam.theta == 90) {
             // A cone through the beam is a great circle only at the horizon.
-            const CutSpec cone{false, beam.theta, beam.phi};
+            const CutLine cone{false, beam.theta, beam.phi};
             const Cut c = make_cut(cone, sampled(cone, gain));
             EXPECT_NEAR(beamwidth(c, beam), 60, 0.2) << beam.phi;
         }
@@ -129,13 +129,13 @@ TEST(PatternTest, BeamwidthOnEitherKindOfCut) {
 }
 
 TEST(PatternTest, NoBeamwidthWhereTheCutNeverFalls3dB) {
-    const CutSpec cone{false, 90, 0};
+    const CutLine cone{false, 90, 0};
     const Cut omni = make_cut(cone, sampled(cone, [](Direction) { return 2.1; }));
     EXPECT_TRUE(std::isnan(beamwidth(omni, {90, 0})));
 
     // Over ground nec2c gives the upper half only: a lobe reaching the
     // ground has no -3 dB point on that side.
-    const CutSpec meridian{true, 70, 0};
+    const CutLine meridian{true, 70, 0};
     auto low_beam = [](Direction d) { return lobe(off_beam(d, {70, 0})); };
     const Cut upper = make_cut(meridian, sampled(meridian, low_beam, 90));
     EXPECT_TRUE(std::isnan(beamwidth(upper, {70, 0})));
@@ -145,7 +145,7 @@ TEST(PatternTest, NoBeamwidthWhereTheCutNeverFalls3dB) {
 }
 
 TEST(PatternTest, MeridianRunsRoundOnce) {
-    const CutSpec meridian{true, 90, 10};
+    const CutLine meridian{true, 90, 10};
     const Cut m = make_cut(meridian, sampled(meridian, [](Direction) { return 0.0; }));
     ASSERT_EQ(m.t.size(), 360u);  // both poles once
     EXPECT_DOUBLE_EQ(m.t[0], 0);
