@@ -18,10 +18,6 @@
 #include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
 
-#ifndef KORVA_VERSION
-#define KORVA_VERSION "0"
-#endif
-
 namespace analysis {
 
 namespace {

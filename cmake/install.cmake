@@ -23,10 +23,13 @@ install(FILES ${readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 set(CPACK_PACKAGE_NAME korva)
 set(CPACK_PACKAGE_VENDOR "The Korva authors")
 set(CPACK_PACKAGE_CONTACT "The Korva authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "log-periodic dipole array designer and NEC deck viewer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "log-periodic dipole array designer, NEC deck viewer and NEC-2 analysis")
 set(CPACK_PACKAGE_DESCRIPTION "korva27 designs a log-periodic dipole array and writes it as \
 design files, NEC decks and .ANT files; tesquin2 shows the wires of a NEC deck as a turning \
-wire frame. Both run in a window, in a terminal or in script mode.")
+wire frame. Both run in a window, in a terminal or in script mode. korva-nec analyses a \
+design or a NEC deck in nec2c across its band: impedance, SWR, gain, front-to-back and \
+beamwidths, as a table, CSV, Touchstone and plots.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
