@@ -56,8 +56,13 @@ void run_requests(const Deck& deck, const std::vector<Request>& requests, double
     const std::size_t n = requests.size();
     for (const auto& [rotation, members] : groups) {
         const std::size_t m = members.size();
-        const std::size_t chunks =
+        // As few chunks as give the longest chunk its fewest frequencies:
+        // 33 over 15 jobs is 11 chunks of 3, as fast as 15 of 2 or 3 and
+        // with fewer processes sharing the machine.
+        const std::size_t share =
             std::clamp<std::size_t>(std::size_t(std::max(1, jobs)) * m / n, 1, m);
+        const std::size_t longest = (m + share - 1) / share;
+        const std::size_t chunks = (m + longest - 1) / longest;
         for (std::size_t c = 0, first = 0; c < chunks; ++c) {
             const std::size_t last = (c + 1) * m / chunks;
             std::vector<std::string> cards;
@@ -237,6 +242,7 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
 
         // Cuts again through the beam wherever the first ones missed it.
         for (std::size_t i : fresh) {
+            if (!s.second_cuts) break;
             const Point& p = points[i];
             if (on_cut(p.e, p.figures.beam) && on_cut(p.h, p.figures.beam)) continue;
             requests.push_back({p.mhz, p.level, false, plan_cuts(p.figures.beam, wire, free), i});

@@ -21,7 +21,8 @@ struct SweepSettings {
     std::vector<double> z0;  // ohms
     double step = 5;         // degrees between the directions of the sphere
     int jobs = 1;
-    int levels = 4;  // of refinement
+    int levels = 4;           // of refinement
+    bool second_cuts = true;  // cuts again through a beam the first cuts missed
     // Designs know where the beam should point and how the fed wire lies;
     // for a deck a first run at the lowest frequency finds them.
     std::optional<Direction> beam;

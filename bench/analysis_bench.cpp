@@ -58,14 +58,17 @@ void whole(benchmark::State& state, const char* design) {
     state.counters["read_share"] = reading / total;
 }
 
-// The asked points without refinement against one nec2c process over the
-// same cards: the speed-up and the target 0.6 x min(jobs, points).  The
+// The asked points alone against one nec2c process over the same cards:
+// the speed-up and the target 0.6 x min(jobs, points).  The
 // argument is --jobs, 0 for one per core.
 void against_one_process(benchmark::State& state, const char* design) {
     const auto nec2c = find_nec2c();
     if (!nec2c) return state.SkipWithError("nec2c not found (Debian package nec2c)");
     Prepared p = prepare(design);
+    // The same cards as the single process runs: no refinement, and no
+    // second cuts through a beam off the boom.
     p.settings.levels = 0;
+    p.settings.second_cuts = false;
     if (state.range(0) > 0) p.settings.jobs = int(state.range(0));
     double ours = 0, one = 0;
     for (auto _ : state) {
