@@ -33,10 +33,6 @@ public:
     void set_rows(int rows);
 
     std::uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
-    void set_pixel(int x, int y, std::uint8_t colour) {
-        pixels_[y * width + x] = colour;
-        row_stamps_[y] = epoch_;
-    }
     const std::uint8_t* pixels() const { return pixels_.data(); }
     // For drawing many pixels at once: rows y1 to y2 count as changed, and
     // their pixels may then be written through the pointer given.

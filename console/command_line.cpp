@@ -1,3 +1,4 @@
+// Reading the command line of the full-screen programs, and their help and usage texts.
 #include "console/command_line.hpp"
 
 #include <cstdio>
@@ -6,11 +7,11 @@
 
 namespace console {
 
-namespace {
-
 bool known_display(std::string_view name) {
     return name == "window" || name == "terminal" || name == "script";
 }
+
+namespace {
 
 CommandLine wrong(std::string why) {
     CommandLine line;

@@ -16,6 +16,9 @@ struct CommandLine {
     std::string wrong;    // what is wrong, for Action::Wrong
 };
 
+// window, terminal or script.
+bool known_display(std::string_view name);
+
 // The arguments after the program's name.
 CommandLine parse_command_line(const std::vector<std::string_view>& arguments);
 

@@ -169,14 +169,10 @@ namespace {
 
 // The directory a pattern names, and the pattern of names in it.
 std::pair<std::string, std::string> split_pattern(std::string_view pattern) {
-    std::string wanted(pattern);
-    std::string dir = ".";
-    if (const auto slash = wanted.rfind('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : wanted.substr(0, slash);
-        wanted = wanted.substr(slash + 1);
-    }
+    const std::string path(pattern);
+    std::string wanted = base_of(path);
     if (wanted.empty()) wanted = "*.*";
-    return {dir, wanted};
+    return {directory_of(path), wanted};
 }
 
 }  // namespace

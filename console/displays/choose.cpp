@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/command_line.hpp"
 #include "console/displays/script.hpp"
 #include "console/displays/terminal.hpp"
 #ifdef KORVA_WINDOW
@@ -83,7 +84,7 @@ std::unique_ptr<Display> choose_display(std::string_view program_name,
     // Before any display, so that no library puts its own handlers first.
     handle_ending_signals();
     const std::string asked = environment("KORVA_DISPLAY");
-    if (!asked.empty() && asked != "window" && asked != "terminal" && asked != "script") {
+    if (!asked.empty() && !known_display(asked)) {
         cannot_start(program, "KORVA_DISPLAY must be window, terminal or script");
     }
     std::string choice = asked;
@@ -97,7 +98,7 @@ std::unique_ptr<Display> choose_display(std::string_view program_name,
     if (choice == "window") {
 #ifdef KORVA_WINDOW
         try {
-            return open_window(window_title.empty() ? program : std::string(window_title));
+            return open_window(std::string(window_title));
         } catch (const std::runtime_error& error) {
             if (!asked.empty()) cannot_start(program, std::string("no window: ") + error.what());
             choice = "terminal";

@@ -10,9 +10,8 @@ namespace console {
 
 // KORVA_DISPLAY (window, terminal, script) when set; otherwise the script
 // display when standard input is not a terminal; otherwise a window when a
-// graphical display is available, else the terminal.  The window's title is
-// the program's name unless one is given.
+// graphical display is available, else the terminal.
 std::unique_ptr<Display> choose_display(std::string_view program_name,
-                                        std::string_view window_title = {});
+                                        std::string_view window_title);
 
 }  // namespace console

@@ -272,7 +272,6 @@ std::string TerminalPainter::paint(const Canvas& canvas,
     const int rows = canvas.rows();
     const bool known = !cells_.empty() && rows == rows_ && &canvas == canvas_;
     next_.resize(static_cast<std::size_t>(rows) * columns);
-    int changes = 0;
     for (int r = 1; r <= rows; ++r) {
         TerminalCell* row = &next_[static_cast<std::size_t>(r - 1) * columns];
         const TerminalCell* was =
@@ -283,7 +282,6 @@ std::string TerminalPainter::paint(const Canvas& canvas,
         }
         for (int c = 1; c <= columns; ++c) {
             row[c - 1] = terminal_cell(canvas, r, c);
-            if (was == nullptr || !(was[c - 1] == row[c - 1])) ++changes;
         }
     }
     canvas_ = &canvas;
@@ -295,7 +293,7 @@ std::string TerminalPainter::paint(const Canvas& canvas,
     std::string cells;
     TerminalPen pen = pen_;
     if (known) paint_cells(cells, pen, cells_, next_);
-    if (!known || changes > 0) {
+    if (!known || !cells.empty()) {
         std::array<int, 16> count{};
         for (const TerminalCell& cell : next_) {
             if (blank(cell)) ++count[cell.bg];
