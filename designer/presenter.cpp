@@ -6,17 +6,9 @@
 
 namespace designer {
 
-namespace {
-
-Units units_of(const Design& design) { return design.metric() ? Units::Metric : Units::American; }
-
-}  // namespace
-
-Presenter::Presenter(console::Console& console, const Design& design)
-    : console_(console), units_(units_of(design)) {}
-
-Presenter::Presenter(console::Console& console, const Design& design, console::Channel target)
-    : console_(console), units_(units_of(design)), target_(target) {}
+Presenter::Presenter(console::Console& console, const Design& design,
+                     std::optional<console::Channel> target)
+    : console_(console), metric_(design.metric()), target_(target) {}
 
 void Presenter::text(std::string_view text, bool line_end) const {
     if (target_) {

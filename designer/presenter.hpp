@@ -12,8 +12,6 @@
 
 namespace designer {
 
-enum class Units { American, Metric };  // inches and feet, or metres and millimetres
-
 // One shown figure: its picture ("" for the free form) and the words after it.
 struct Form {
     std::string_view picture;
@@ -22,12 +20,13 @@ struct Form {
 
 class Presenter {
 public:
-    // To the screen, in the units the design record names.
-    Presenter(console::Console& console, const Design& design);
-    // To a channel (a print file or "SCRN:").
-    Presenter(console::Console& console, const Design& design, console::Channel target);
+    // In the units the design record names, to the screen or to a channel
+    // (a print file or "SCRN:").
+    Presenter(console::Console& console, const Design& design,
+              std::optional<console::Channel> target = {});
 
-    bool metric() const { return units_ == Units::Metric; }
+    // Metres and millimetres; otherwise inches and feet.
+    bool metric() const { return metric_; }
     console::Console& console() const { return console_; }
 
     void text(std::string_view text, bool line_end = false) const;
@@ -51,7 +50,7 @@ private:
     void figure(float value, Form form, bool line_end) const;
 
     console::Console& console_;
-    Units units_;
+    bool metric_;
     std::optional<console::Channel> target_;
 };
 

@@ -129,7 +129,7 @@ Place read_lp_file(Designer& d, LpFormat format) {
     Design& g = d.design;
     c.clear_screen();
     c.close_channel(lp_channel);
-    c.list_files(format == LpFormat::LPA ? "*.LPA" : "*.LPD");
+    c.list_files("*" + std::string(design_file_extension(format)));
     c.put_text("", true);
     g.DESNAME = c.ask_text("Enter filename (no extension) to recall:  ");
     return recall_lp_file(d, g.DESNAME + std::string(design_file_extension(format)), format);
@@ -141,6 +141,15 @@ Place recall_named_file(Designer& d, const std::string& path) {
     c.close_channel(lp_channel);
     d.design.DESNAME = std::filesystem::path(path).stem().string();
     return recall_lp_file(d, path, design_file_format(path).value_or(LpFormat::LPD));
+}
+
+Sweep ask_sweep(console::Console& c) {
+    std::string SWEEP = c.ask_text("Sweep elements forward? (Y/N) ");
+    if (SWEEP == "y") SWEEP = "Y";
+    Sweep sweep;
+    sweep.swept = SWEEP == "Y";
+    if (sweep.swept) sweep.SWANG = c.ask_number("Enter forward sweep angle in degrees:  ");
+    return sweep;
 }
 
 }  // namespace designer

@@ -22,6 +22,14 @@ Place read_lp_file(Designer& d, LpFormat format);
 // without the listing and the prompt, with the file's name as DESNAME.
 Place recall_named_file(Designer& d, const std::string& path);
 
+// The sweep question the NW and NEC writers share: swept forward, and by
+// how many degrees.
+struct Sweep {
+    bool swept = false;
+    float SWANG = 0;
+};
+Sweep ask_sweep(console::Console& c);
+
 Place write_nw_file(Designer& d);
 Place write_ao_file(Designer& d);
 Place write_nec_file(Designer& d);

@@ -29,21 +29,20 @@ Place write_nec_file(Designer& d) {
     c.clear_screen();
     const std::string separator = c.ask_text("Do you require commas to separate data (Y/N): ");
     deck.form = separator == "Y" || separator == "y" ? DeckForm::Comma : DeckForm::Blank;
-    auto ask_sweep = [&] {
-        std::string SWEEP = c.ask_text("Sweep elements forward? (Y/N) ");
-        if (SWEEP == "y") SWEEP = "Y";
-        deck.swept = SWEEP == "Y";
-        if (deck.swept) deck.SWANG = c.ask_number("Enter forward sweep angle in degrees:  ");
+    auto ask_deck_sweep = [&] {
+        const Sweep sweep = ask_sweep(c);
+        deck.swept = sweep.swept;
+        deck.SWANG = sweep.SWANG;
     };
     c.clear_screen();
     if (deck.form == DeckForm::Blank) {
-        ask_sweep();
+        ask_deck_sweep();
         c.put_text("Saving Design as NEC input file (spaces separating data)", true);
         c.put_text("  ", true);
     } else {
         c.put_text("Saving Design as NEC input file (commas separating data)", true);
         c.put_text("  ", true);
-        ask_sweep();
+        ask_deck_sweep();
     }
     const std::string NECBASE = c.ask_text("Enter NEC file name ( with no extension ):    ");
     c.put_text("  ", true);

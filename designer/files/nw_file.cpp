@@ -73,11 +73,7 @@ Place write_nw_file(Designer& d) {
 
     file.open("Saving Design as 'NEC for Wires' input file.",
               "Enter NW file name (with no extension):    ", "FREE SPACE SYMMETRIC");
-    std::string SWEEP = c.ask_text("Sweep elements forward? (Y/N) ");
-    if (SWEEP == "y") SWEEP = "Y";
-    const bool swept = SWEEP == "Y";
-    float SWANG = 0;
-    if (swept) SWANG = c.ask_number("Enter forward sweep angle in degrees:  ");
+    const auto [swept, SWANG] = ask_sweep(c);
     const RearTermination term = ask_rear_termination(d);
 
     const float W = (swept ? 3 * g.N : g.N) + (term.wanted ? 1 : 0);
