@@ -293,11 +293,18 @@ std::string TerminalPainter::paint(const Canvas& canvas,
     std::string cells;
     TerminalPen pen = pen_;
     if (known) paint_cells(cells, pen, cells_, next_);
-    if (!known || !cells.empty()) {
-        std::array<int, 16> count{};
-        for (const TerminalCell& cell : next_) {
-            if (blank(cell)) ++count[cell.bg];
+    std::array<int, 16> count{};
+    std::size_t marks = 0;
+    for (const TerminalCell& cell : next_) {
+        if (blank(cell)) {
+            ++count[cell.bg];
+        } else {
+            ++marks;
         }
+    }
+    // An erased screen costs its erase and at least a byte for every cell
+    // that is not blank: when the changes alone cost no more, it cannot win.
+    if (!known || cells.size() > 4 + marks) {
         int bg = 0;
         for (int c = 1; c < 16; ++c) {
             if (count[c] > count[bg]) bg = c;
