@@ -76,14 +76,7 @@ extern "C" void on_ending_signal(int sig, siginfo_t* info, void*) {
         errno = saved_errno;
         return;
     }
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    ::sigaction(sig, &fallback, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(sig);
+    raise_as_default(sig);
     errno = saved_errno;
 }
 
@@ -107,6 +100,17 @@ void ignore(int sig, struct sigaction& found) {
 }
 
 }  // namespace
+
+void raise_as_default(int sig, struct sigaction* was) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    ::sigaction(sig, &fallback, was);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+}
 
 void handle_ending_signals() {
     if (g_installed) return;

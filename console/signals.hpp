@@ -25,6 +25,10 @@ void restore_signals_for_exec();
 // are removed: it must be async-signal-safe.  nullptr for none.
 void set_before_death(void (*put_back)());
 
+// Raises sig with its default action, unblocked, as if it had never been
+// caught; `was`, when given, receives the action it had.  For handlers.
+void raise_as_default(int sig, struct sigaction* was = nullptr);
+
 // A path the handler removes should the process die of a signal, for as
 // long as the object holds it.  Folders go after files, so that a folder
 // holding files held here is empty by the time it is removed.

@@ -83,15 +83,8 @@ extern "C" void on_stop(int) {
     put_terminal_back();
     if (g_state == held) g_state = lent;
     // Stop as if we had never caught it; the shell has its terminal back.
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
     struct sigaction ours {};
-    ::sigaction(SIGTSTP, &stop, &ours);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(SIGTSTP);
+    raise_as_default(SIGTSTP, &ours);
     // Continued; or never stopped, as in a process group without a shell.
     ::sigaction(SIGTSTP, &ours, nullptr);
     if (g_state == lent) take_terminal_back();
