@@ -367,10 +367,8 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
         return false;
     }
     const char* mantissa_end = c.at();
-    // The conversion reads the characters where they stand, unless the
-    // exponent is written otherwise than it reads them: then the mantissa
-    // and "e" and the exponent's value are put together for it.
-    bool as_written = true;
+    // The conversion is given the mantissa, "e" and the exponent's value,
+    // however the exponent was written (D, many digits).
     long exp = 0;
     const char e = c.peek();
     if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
@@ -381,8 +379,7 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
             ++k;
         }
         if (is_digit(c.peek(k))) {
-            int exp_digits = 0;
-            for (; is_digit(c.peek(k)); ++k, ++exp_digits) {
+            for (; is_digit(c.peek(k)); ++k) {
                 if (exp < 1'000'000) {
                     exp = exp * 10 + (c.peek(k) - '0');
                 }
@@ -390,21 +387,15 @@ bool scan_decimal(Cursor& c, bool negative, Scan& out) {
             if (exp_negative) {
                 exp = -exp;
             }
-            as_written = (e == 'E' || e == 'e') && exp_digits <= 6;
             c.skip(k);
         }
     }
     out.status = ScanStatus::Ok;
     float v = 0.0f;
-    std::errc ec;
-    if (as_written) {
-        ec = std::from_chars(first, c.at(), v).ec;
-    } else {
-        std::string text(first, mantissa_end);
-        text += 'e';
-        text += std::to_string(exp);
-        ec = std::from_chars(text.data(), text.data() + text.size(), v).ec;
-    }
+    std::string text(first, mantissa_end);
+    text += 'e';
+    text += std::to_string(exp);
+    const std::errc ec = std::from_chars(text.data(), text.data() + text.size(), v).ec;
     if (ec == std::errc::result_out_of_range) {
         // Too large is an overflow; too small, or no digit but zeros, is 0.
         const std::optional<int> order = order_of(first, mantissa_end);
