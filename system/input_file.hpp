@@ -15,8 +15,7 @@ inline constexpr std::int64_t largest_file_read = std::int64_t{256} << 20;
 
 // The file's bytes.  Throws FileError: the system's reason (code set), or
 // "not a regular file" / "larger than 256 MB" (code 0).
-std::string read_regular_file(const std::string& path,
-                              std::int64_t largest = largest_file_read);
+std::string read_regular_file(const std::string& path, std::int64_t largest = largest_file_read);
 
 // Throws as read_regular_file would, without reading: for a program that
 // checks the file named on its command line before it starts.

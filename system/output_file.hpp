@@ -68,7 +68,7 @@ public:
     const std::string& name() const { return name_; }
     // Written directly (standard output, a device, a FIFO): what is written
     // is gone at once and commit() only flushes.
-    bool direct() const { return temporary_.empty(); }
+    bool direct() const { return direct_; }
     // The file that will be replaced (the end of the links), for telling
     // two names of one file apart; empty when written directly.
     const std::string& target() const { return target_; }
@@ -99,6 +99,7 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    bool direct_ = false;
     bool owns_fd_ = true;  // false for standard output
     bool finished_ = false;
     dev_t device_ = 0;

@@ -80,6 +80,7 @@ public:
     // False when the table is full.
     bool hold(pid_t group_leader);
     void release();
+    bool held() const { return slot_ >= 0; }
 
 private:
     int slot_ = -1;
