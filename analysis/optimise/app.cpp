@@ -1,0 +1,295 @@
+// One run of korva-opt: the options, the problem, the output files made
+// ready, the search with its progress line, the dense check of the best
+// designs, the side-by-side table and the files.  Every error is caught
+// here, once.
+#include "analysis/optimise/app.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "analysis/optimise/front_plot.hpp"
+#include "analysis/optimise/outputs.hpp"
+#include "analysis/optimise/problem.hpp"
+#include "analysis/optimise/ranks.hpp"
+#include "analysis/optimise/report.hpp"
+#include "analysis/optimise/search.hpp"
+#include "analysis/source.hpp"
+#include "analysis/summary.hpp"
+#include "system/programs.hpp"
+#include "system/signals.hpp"
+#include "system/standard_output.hpp"
+
+namespace optimise {
+
+using analysis::fixed;
+using analysis::InputError;
+using analysis::UsageError;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The search's state on one line of standard error while it is a terminal.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool wanted) : on_(wanted && isatty(2)) {}
+    ~ProgressLine() { clear(); }
+    void show(const SearchState& s) {
+        if (!on_) return;
+        const double t = std::chrono::duration<double>(Clock::now() - start_).count();
+        std::string line = "\rkorva-opt: ";
+        line += s.generation > 0 ? "generation " + std::to_string(s.generation) : "polish";
+        line += ", " + std::to_string(s.evaluations) + " of " + std::to_string(s.budget) +
+                " evaluations";
+        if (s.best) line += ", best " + fixed(s.best->figures.gain_min, 2) + " dBi";
+        line += ", " + fixed(t, 0) + " s";
+        if (s.evaluations > 0 && s.evaluations < s.budget) {
+            line +=
+                ", about " + fixed(t * (s.budget - s.evaluations) / s.evaluations, 0) + " s left";
+        }
+        std::cerr << line << "\033[K" << std::flush;
+        shown_ = true;
+    }
+    void clear() {
+        if (shown_) std::cerr << "\r\033[K" << std::flush;
+        shown_ = false;
+    }
+
+private:
+    bool on_;
+    bool shown_ = false;
+    Clock::time_point start_ = Clock::now();
+};
+
+int default_jobs() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n ? int(n) : 1;
+}
+
+std::string find_nec2c() {
+    const sys::FoundProgram nec2c = sys::find_program("nec2c");
+    if (!nec2c) throw InputError("nec2c not found: install Debian's nec2c package");
+    return nec2c.path;
+}
+
+// The search on its own thread; this one shows the progress and turns the
+// first Ctrl-C into the end of the search.
+std::vector<Evaluation> search(const Options& o, const Problem& p, Pool& pool) {
+    const Evaluator population{pool, with_margins(p.limits), o.objective, 1};
+    const Evaluator polish{pool, with_margins(p.limits), o.objective, 8};
+    SearchSettings s;
+    s.space = p.space;
+    s.seed = o.seed;
+    s.evaluations = o.evaluations;
+    s.objective = o.objective;
+    s.pareto = !o.pareto.empty();
+    if (p.start.accepted()) s.start = p.start.variables;
+
+    ProgressLine line(!o.quiet);
+    std::mutex mutex;
+    std::optional<SearchState> latest;
+    std::optional<Evaluation> best;
+    std::vector<Evaluation> history;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        try {
+            history = run_search(population, polish, s, [&](const SearchState& st) {
+                std::lock_guard lock(mutex);
+                latest = st;
+                if (st.best) best = *st.best;
+                latest->best = best ? &*best : nullptr;
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (sys::interrupt_requested()) pool.abandon();
+        std::lock_guard lock(mutex);
+        if (latest) line.show(*latest);
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+    return history;
+}
+
+// The best designs checked densely, best first, until one holds; at most
+// this many are tried.
+constexpr std::size_t checks_at_most = 8;
+
+struct Outcome {
+    std::vector<Shown> shown;  // start, then the best that holds or the closest
+    bool holds = false;
+    std::vector<std::string> unmet;  // what no design met, and by how much
+};
+
+Shown checked(const std::string& heading, const Candidate& c, const Problem& p, int points,
+              const std::string& nec2c, int jobs) {
+    Shown s;
+    s.heading = heading;
+    if (!c.accepted()) {
+        s.refusal = c.refusal;
+        return s;
+    }
+    s.design = c.design;
+    s.check = dense_check(c.design, p.limits, points, nec2c, jobs);
+    return s;
+}
+
+std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
+                                     const std::vector<Shown>& tried, const Limits& l) {
+    std::vector<std::string> lines;
+    // The limits the designs checked densely broke, each with the nearest miss.
+    for (Limit kind : {Limit::Swr, Limit::FrontToBack, Limit::Beam}) {
+        std::optional<Breach> nearest;
+        bool met = false;
+        for (const Shown& s : tried) {
+            if (!s.check) continue;
+            bool broke = false;
+            for (const Breach& b : s.check->breaches) {
+                if (b.limit != kind) continue;
+                broke = true;
+                if (!nearest || breach_size(b) < breach_size(*nearest)) nearest = b;
+            }
+            met = met || !broke;
+        }
+        if (nearest && !met) {
+            lines.push_back("no design met " + limit_text(kind, l) + ": the nearest had " +
+                            breach_text(*nearest));
+        }
+    }
+    if (!lines.empty() || !tried.empty()) return lines;
+    // Nothing reached the dense check: the limits the search never met.
+    for (Limit kind : {Limit::Boom, Limit::Elements, Limit::Band, Limit::Calculation, Limit::Swr,
+                       Limit::FrontToBack, Limit::Beam}) {
+        std::optional<Breach> nearest;
+        bool met = false;
+        for (const Evaluation& e : history) {
+            bool broke = false;
+            for (const Breach& b : e.breaches) {
+                if (b.limit != kind) continue;
+                broke = true;
+                if (!nearest || breach_size(b) < breach_size(*nearest)) nearest = b;
+            }
+            met = met ||
+                  (!broke &&
+                   (kind >= Limit::Swr ? e.swept : e.calculated || kind == Limit::Calculation));
+        }
+        if (nearest && !met) {
+            lines.push_back("no design met " + limit_text(kind, l) + ": the nearest had " +
+                            breach_text(*nearest));
+        }
+    }
+    if (lines.empty()) lines.push_back("no design met the limits");
+    return lines;
+}
+
+int optimise_run(const Options& o, Ranks& ranks) {
+    const Problem p = make_problem(o);
+    const std::string nec2c = find_nec2c();
+    const int jobs = o.jobs ? o.jobs : default_jobs();
+    OutputFiles files(o, p.default_out);
+
+    Pool pool(nec2c, jobs);
+    ranks.serve(pool);
+    const auto start = Clock::now();
+    std::vector<Evaluation> history = search(o, p, pool);
+    const double others_cpu = ranks.end();
+    const double search_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double search_cpu = children_cpu_seconds() + others_cpu;
+
+    Outcome out;
+    const int start_points = int(
+        first_frequencies(p.limits.band, p.start.variables.TAU > 0 ? p.start.variables.TAU : 0.9)
+            .size());
+    out.shown.push_back(checked("start", p.start, p, start_points, nec2c, jobs));
+    std::vector<Shown> tried;
+    const std::vector<const Evaluation*> best = ranked(history);
+    for (std::size_t i = 0; i < best.size() && i < checks_at_most; ++i) {
+        const Candidate c = make_candidate(best[i]->variables, p.limits.band);
+        Shown s = checked("best", c, p, best[i]->figures.points, nec2c, jobs);
+        tried.push_back(s);
+        if (s.check->holds()) {
+            out.holds = true;
+            break;
+        }
+    }
+    if (out.holds) {
+        out.shown.push_back(tried.back());
+    } else {
+        out.unmet = unmet_lines(history, tried, p.limits);
+        // The closest of those checked is shown for what it is.
+        const Shown* closest = nullptr;
+        double least = 0;
+        for (const Shown& s : tried) {
+            double size = 0;
+            for (const Breach& b : s.check->breaches) size += breach_size(b);
+            if (!closest || size < least) closest = &s, least = size;
+        }
+        if (closest) {
+            out.shown.push_back(*closest);
+            out.shown.back().heading = "closest";
+        }
+    }
+
+    const std::size_t feasible = std::count_if(history.begin(), history.end(),
+                                               [](const Evaluation& e) { return e.feasible(); });
+    std::string text = side_by_side(out.shown);
+    text +=
+        "Start: " + p.start_name + (p.start.accepted() ? "" : " (" + p.start.refusal + ")") + "\n";
+    text += "Search: " + std::to_string(history.size()) + " evaluations (" +
+            std::to_string(feasible) + " within the limits) in " + fixed(search_seconds, 1) +
+            " s, nec2c " + fixed(search_cpu, 1) + " CPU-s";
+    if (sys::interrupt_requested()) text += ", ended by Ctrl-C";
+    text += "\n";
+    if (out.shown.size() > 1) files.write_design(*out.shown.back().design, *out.shown.back().check);
+    files.write_history(history_csv(history));
+    files.commit();
+    if (!files.names().empty()) text += "Written: " + files.names() + "\n";
+    if (!o.quiet) sys::write_standard_output(text);
+    for (const std::string& line : out.unmet) std::cerr << "korva-opt: " << line << "\n";
+    return out.holds ? 0 : 1;
+}
+
+}  // namespace
+
+int korva_opt(int argc, char** argv) {
+    sys::handle_ending_signals();
+    const bool first = Ranks::launched_rank() == 0;
+    auto say = [&](const std::string& line) {
+        if (first) std::cerr << "korva-opt: " << line << "\n";
+    };
+    try {
+        Ranks ranks(argc, argv);
+        const Options o = parse_options({argv + 1, argv + argc});
+        if (o.help || o.version) {
+            if (ranks.rank() == 0) {
+                sys::write_standard_output(o.help ? usage_text() : "korva-opt " KORVA_VERSION "\n");
+            }
+            return 0;
+        }
+        if (ranks.rank() != 0) {
+            ranks.work(find_nec2c(), o.jobs ? o.jobs : default_jobs());
+            return 0;
+        }
+        sys::request_on_first_interrupt();
+        return optimise_run(o, ranks);
+    } catch (const UsageError& e) {
+        say(std::string(e.what()) + " (korva-opt --help lists the options)");
+    } catch (const InputError& e) {
+        say(e.what());
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+    return 2;
+}
+
+}  // namespace optimise

@@ -1,0 +1,99 @@
+#include "analysis/optimise/outputs.hpp"
+
+#include "analysis/optimise/candidate.hpp"
+#include "analysis/optimise/report.hpp"
+#include "analysis/plot.hpp"
+#include "analysis/source.hpp"
+#include "system/child.hpp"
+#include "system/input_file.hpp"
+
+namespace optimise {
+
+namespace {
+
+std::unique_ptr<sys::OutputFile> made_ready(const std::string& name) {
+    if (name.empty()) return nullptr;
+    try {
+        return std::make_unique<sys::OutputFile>(name);
+    } catch (const sys::FileError& e) {
+        throw analysis::InputError(e.what());
+    }
+}
+
+}  // namespace
+
+OutputFiles::OutputFiles(const Options& o, const std::string& default_out) : o_(o) {
+    out_ = made_ready(o.out.empty() && o.pareto.empty() ? default_out : o.out);
+    nec_ = made_ready(o.nec);
+    plot_ = made_ready(o.plot);
+    history_ = made_ready(o.history);
+    pareto_ = made_ready(o.pareto);
+}
+
+std::string plot_bytes(const std::string& title, const Checked& check,
+                       analysis::PlotFormat format) {
+    const sys::TempFolder folder("korva-opt");
+    const std::string path = folder.path() + "/sheet";
+    analysis::PlotSheet sheet{title, &check.sweep, &check.summary, check.z0, std::nullopt, true};
+    try {
+        analysis::write_plot(sheet, format, path, path);
+        return sys::read_regular_file(path);
+    } catch (const std::exception& e) {
+        throw analysis::InputError(std::string("the plot: ") + e.what());
+    }
+}
+
+void OutputFiles::write_design(const designer::Design& g, const Checked& check) {
+    if (out_) {
+        out_->write(lpd_text(g));
+        written_.push_back(out_.get());
+    }
+    if (nec_) {
+        nec_->write(design_deck(g, "korva-opt"));
+        written_.push_back(nec_.get());
+    }
+    if (plot_ && o_.pareto.empty()) {
+        const std::string title = "korva-opt: " + short_number(g.F1) + " to " + short_number(g.FH) +
+                                  " MHz, TAU " + short_number(g.TAU) + ", SIGMA " +
+                                  short_number(g.SIGMA) + ", " + std::to_string(int(g.N)) +
+                                  " elements, feeder " + short_number(g.ZCHAR) + " ohm, balun " +
+                                  balun_text(check.figures.balun);
+        plot_->write(plot_bytes(title, check, o_.plot_format));
+        written_.push_back(plot_.get());
+    }
+}
+
+void OutputFiles::write_history(const std::string& csv) {
+    if (!history_) return;
+    history_->write(csv);
+    written_.push_back(history_.get());
+}
+
+void OutputFiles::write_front(const std::string& csv, const std::string& plot) {
+    if (pareto_) {
+        pareto_->write(csv);
+        written_.push_back(pareto_.get());
+    }
+    if (plot_ && !plot.empty()) {
+        plot_->write(plot);
+        written_.push_back(plot_.get());
+    }
+}
+
+void OutputFiles::commit() {
+    try {
+        sys::commit_all(written_.data(), written_.size());
+    } catch (const sys::FileError& e) {
+        throw analysis::InputError(e.what());
+    }
+    committed_ = true;
+}
+
+std::string OutputFiles::names() const {
+    std::string names;
+    if (!committed_) return names;
+    for (const sys::OutputFile* f : written_) names += (names.empty() ? "" : ", ") + f->name();
+    return names;
+}
+
+}  // namespace optimise
