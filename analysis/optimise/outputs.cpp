@@ -4,8 +4,6 @@
 #include "analysis/optimise/report.hpp"
 #include "analysis/plot.hpp"
 #include "analysis/source.hpp"
-#include "system/child.hpp"
-#include "system/input_file.hpp"
 
 namespace optimise {
 
@@ -32,15 +30,9 @@ OutputFiles::OutputFiles(const Options& o, const std::string& default_out) : o_(
 
 std::string plot_bytes(const std::string& title, const Checked& check,
                        analysis::PlotFormat format) {
-    const sys::TempFolder folder("korva-opt");
-    const std::string path = folder.path() + "/sheet";
-    analysis::PlotSheet sheet{title, &check.sweep, &check.summary, check.z0, std::nullopt, true};
-    try {
-        analysis::write_plot(sheet, format, path, path);
-        return sys::read_regular_file(path);
-    } catch (const std::exception& e) {
-        throw analysis::InputError(std::string("the plot: ") + e.what());
-    }
+    const analysis::PlotSheet sheet{title, &check.sweep, &check.summary, check.z0, std::nullopt,
+                                    true};
+    return analysis::plot_bytes(sheet, format);
 }
 
 void OutputFiles::write_design(const designer::Design& g, const Checked& check) {
