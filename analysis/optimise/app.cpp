@@ -188,7 +188,22 @@ std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
                             breach_text(*nearest));
         }
     }
-    if (lines.empty()) lines.push_back("no design met the limits");
+    if (!lines.empty()) return lines;
+    // Each limit was met by some design, never all by one.
+    const Evaluation* nearest = nullptr;
+    for (const Evaluation& e : history) {
+        if (e.swept && (!nearest || e.fitness < nearest->fitness)) nearest = &e;
+    }
+    std::string line =
+        "no design met all the limits at once, with the search's margins (SWR 0.1 "
+        "under, F/B 1 dB over)";
+    if (nearest) {
+        std::string broke;
+        for (const Breach& b : nearest->breaches)
+            broke += (broke.empty() ? "" : ", ") + breach_text(b);
+        line += ": the nearest had " + broke;
+    }
+    lines.push_back(line);
     return lines;
 }
 

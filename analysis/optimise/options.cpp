@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "designer/units.hpp"
+
 namespace optimise {
 
 using analysis::UsageError;
@@ -88,8 +90,14 @@ analysis::PlotFormat plot_format(const std::string& file) {
 }  // namespace
 
 double parse_length(const std::string& option, const std::string& text) {
+    // Inches and feet as the designer converts them, so that a design's
+    // tubing typed in inches is the tubing it holds.
     static const std::pair<const char*, double> units[] = {
-        {"mm", 0.001}, {"cm", 0.01}, {"m", 1}, {"ft", 0.3048}, {"in", 0.0254}};
+        {"mm", 0.001},
+        {"cm", 0.01},
+        {"m", 1},
+        {"ft", designer::inches_per_foot / designer::inches_per_metre},
+        {"in", 1 / designer::inches_per_metre}};
     const std::string t = lower(text);
     for (const auto& [unit, metres] : units) {
         const std::string u = unit;

@@ -30,8 +30,8 @@ OutputFiles::OutputFiles(const Options& o, const std::string& default_out) : o_(
 
 std::string plot_bytes(const std::string& title, const Checked& check,
                        analysis::PlotFormat format) {
-    const analysis::PlotSheet sheet{title, &check.sweep, &check.summary, check.z0, std::nullopt,
-                                    true};
+    const analysis::PlotSheet sheet{title,    &check.sweep, &check.summary,
+                                    check.z0, std::nullopt, true};
     return analysis::plot_bytes(sheet, format);
 }
 

@@ -44,8 +44,13 @@ std::vector<double> refined_frequencies(const std::vector<PointFigures>& p, doub
     auto swr = [&](std::size_t i) { return analysis::swr(p[i].z, z0); };
     for (std::size_t i = 0; i < n; ++i) {
         const bool left = i == 0, right = i + 1 == n;
+        // At or below both neighbours and below one: a dip, not a level.
         auto lower = [&](auto value) {
-            return (left || value(i) <= value(i - 1)) && (right || value(i) <= value(i + 1));
+            const bool at_or_below =
+                (left || value(i) <= value(i - 1)) && (right || value(i) <= value(i + 1));
+            const bool below =
+                (!left && value(i) < value(i - 1)) || (!right && value(i) < value(i + 1));
+            return at_or_below && below;
         };
         const bool weak = lower([&](std::size_t k) { return p[k].gain; }) ||
                           lower([&](std::size_t k) { return p[k].fb; }) ||

@@ -1,0 +1,47 @@
+// Shared pieces of the korva-opt tests: runs of the built program (alone
+// or under mpirun) with its output and status, and the small searches
+// the tests make.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace opt_test {
+
+struct Outcome {
+    int status = -1;  // the exit status, or -1 when a signal ended it
+    int signal = 0;
+    std::string out, err;
+};
+
+struct RunSettings {
+    int ranks = 0;  // > 0: under mpirun --oversubscribe -np ranks
+    std::map<std::string, std::string> env;
+};
+
+struct Started {
+    pid_t pid = 0;
+    std::filesystem::path out, err;
+};
+
+// build/korva-opt in the current directory.
+Started start_korva_opt(const std::vector<std::string>& args, const RunSettings& settings = {});
+Outcome finish(const Started& started);
+Outcome run_korva_opt(const std::vector<std::string>& args, const RunSettings& settings = {});
+
+// A small search: 50 to 54 MHz on a 3 m boom, at most 6 elements, few
+// evaluations.
+std::vector<std::string> small_search(int evaluations = 24);
+
+// The names in the current directory, sorted.
+std::vector<std::string> folder_names();
+
+// The process numbers of a process's children.
+std::vector<pid_t> children_of(pid_t pid);
+
+}  // namespace opt_test
