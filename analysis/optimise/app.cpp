@@ -20,6 +20,7 @@
 #include "analysis/optimise/search.hpp"
 #include "analysis/source.hpp"
 #include "analysis/summary.hpp"
+#include "designer/units.hpp"
 #include "system/programs.hpp"
 #include "system/signals.hpp"
 #include "system/standard_output.hpp"
@@ -207,6 +208,39 @@ std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
     return lines;
 }
 
+// The front's designs checked densely; those that hold make the front
+// again among themselves.  At most this many are checked.
+constexpr std::size_t front_checks_at_most = 16;
+
+std::vector<FrontPoint> checked_front(const std::vector<Evaluation>& history, const Problem& p,
+                                      const std::string& nec2c, int jobs) {
+    std::vector<const Evaluation*> front = front_of(ranked(history));
+    if (front.size() > front_checks_at_most) {
+        std::vector<const Evaluation*> spread;
+        for (std::size_t k = 0; k < front_checks_at_most; ++k) {
+            spread.push_back(front[k * (front.size() - 1) / (front_checks_at_most - 1)]);
+        }
+        front = spread;
+    }
+    std::vector<Evaluation> held;
+    std::vector<FrontPoint> points;
+    for (const Evaluation* e : front) {
+        const Candidate c = make_candidate(e->variables, p.limits.band);
+        Checked check = dense_check(c.design, p.limits, e->figures.points, nec2c, jobs);
+        if (!check.holds()) continue;
+        Evaluation verified = *e;
+        verified.figures = check.figures;
+        held.push_back(verified);
+        points.push_back({c.design, std::move(check)});
+    }
+    std::vector<const Evaluation*> all;
+    for (const Evaluation& e : held) all.push_back(&e);
+    const std::vector<const Evaluation*> kept = front_of(all);
+    std::vector<FrontPoint> out;
+    for (const Evaluation* e : kept) out.push_back(points[std::size_t(e - held.data())]);
+    return out;
+}
+
 int optimise_run(const Options& o, Ranks& ranks) {
     const Problem p = make_problem(o);
     const std::string nec2c = find_nec2c();
@@ -220,6 +254,42 @@ int optimise_run(const Options& o, Ranks& ranks) {
     const double others_cpu = ranks.end();
     const double search_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double search_cpu = children_cpu_seconds() + others_cpu;
+
+    const std::size_t feasible = std::count_if(history.begin(), history.end(),
+                                               [](const Evaluation& e) { return e.feasible(); });
+    std::string search_line = "Search: " + std::to_string(history.size()) + " evaluations (" +
+                              std::to_string(feasible) + " within the limits) in " +
+                              fixed(search_seconds, 1) + " s, nec2c " + fixed(search_cpu, 1) +
+                              " CPU-s";
+    if (sys::interrupt_requested()) search_line += ", ended by Ctrl-C";
+    search_line += "\n";
+
+    if (!o.pareto.empty()) {
+        const std::vector<FrontPoint> front = checked_front(history, p, nec2c, jobs);
+        std::string text;
+        for (const FrontPoint& f : front) {
+            text += std::to_string(int(f.design.N)) + " elements, boom " +
+                    fixed(f.design.BL / designer::inches_per_metre, 2) + " m: weakest gain " +
+                    fixed(f.check.figures.gain_min, 2) + " dBi, F/B " +
+                    fixed(f.check.figures.fb_min, 1) + " dB, SWR " +
+                    fixed(f.check.figures.swr_max, 2) + " through " +
+                    balun_text(f.check.figures.balun) + "\n";
+        }
+        text += "Front: " + std::to_string(front.size()) + " designs\n" + search_line;
+        const std::string title = "korva-opt: the front, " + short_number(p.limits.band.from) +
+                                  " to " + short_number(p.limits.band.to) + " MHz";
+        files.write_front(front_csv(front),
+                          o.plot.empty() ? "" : front_plot(title, front, o.plot_format));
+        if (!front.empty()) files.write_design(front.back().design, front.back().check);
+        files.write_history(history_csv(history));
+        files.commit();
+        if (!files.names().empty()) text += "Written: " + files.names() + "\n";
+        if (!o.quiet) sys::write_standard_output(text);
+        if (front.empty()) {
+            std::cerr << "korva-opt: no design of the front held its limits on the dense check\n";
+        }
+        return front.empty() ? 1 : 0;
+    }
 
     Outcome out;
     const int start_points = int(
@@ -255,16 +325,10 @@ int optimise_run(const Options& o, Ranks& ranks) {
         }
     }
 
-    const std::size_t feasible = std::count_if(history.begin(), history.end(),
-                                               [](const Evaluation& e) { return e.feasible(); });
     std::string text = side_by_side(out.shown);
     text +=
         "Start: " + p.start_name + (p.start.accepted() ? "" : " (" + p.start.refusal + ")") + "\n";
-    text += "Search: " + std::to_string(history.size()) + " evaluations (" +
-            std::to_string(feasible) + " within the limits) in " + fixed(search_seconds, 1) +
-            " s, nec2c " + fixed(search_cpu, 1) + " CPU-s";
-    if (sys::interrupt_requested()) text += ", ended by Ctrl-C";
-    text += "\n";
+    text += search_line;
     if (out.shown.size() > 1) files.write_design(*out.shown.back().design, *out.shown.back().check);
     files.write_history(history_csv(history));
     files.commit();
