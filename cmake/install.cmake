@@ -24,12 +24,15 @@ set(CPACK_PACKAGE_NAME korva)
 set(CPACK_PACKAGE_VENDOR "The Korva authors")
 set(CPACK_PACKAGE_CONTACT "The Korva authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "log-periodic dipole array designer, NEC deck viewer and NEC-2 analysis")
+    "log-periodic dipole array designer, NEC deck viewer, NEC-2 analysis and optimiser")
 set(CPACK_PACKAGE_DESCRIPTION "korva27 designs a log-periodic dipole array and writes it as \
 design files, NEC decks and .ANT files; tesquin2 shows the wires of a NEC deck as a turning \
 wire frame. Both run in a window, in a terminal or in script mode. korva-nec analyses a \
 design or a NEC deck in nec2c across its band: impedance, SWR, gain, front-to-back and \
-beamwidths, as a table, CSV, Touchstone and plots.")
+beamwidths, as a table, CSV, Touchstone and plots. korva-opt searches the designer's \
+arrays in nec2c for the highest weakest gain within a boom, an element count, an SWR and a \
+front-to-back limit, on every core and under mpirun on several machines, and checks the best \
+densely.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

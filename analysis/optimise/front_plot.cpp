@@ -84,7 +84,7 @@ void draw(cairo_t* cr, const std::string& title, const std::vector<FrontPoint>& 
     cairo_stroke(cr);
     text_at(cr, width / 2, height - 18, "boom, m", 0.5);
     cairo_save(cr);
-    cairo_move_to(cr, 24, height / 2);
+    cairo_translate(cr, 24, height / 2);
     cairo_rotate(cr, -M_PI / 2);
     text_at(cr, 0, 0, "weakest gain over the band, dBi", 0.5);
     cairo_restore(cr);
