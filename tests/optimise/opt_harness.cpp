@@ -40,6 +40,11 @@ Started start_korva_opt(const std::vector<std::string>& args, const RunSettings&
             setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
             setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
         }
+        if (settings.ranks > 0) {
+            // Open MPI keeps allocations of its own until the process ends.
+            const char* asan = getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        }
         for (const auto& [name, value] : settings.env) setenv(name.c_str(), value.c_str(), 1);
         const int out = open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
