@@ -185,7 +185,11 @@ std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
                    (kind >= Limit::Swr ? e.swept : e.calculated || kind == Limit::Calculation));
         }
         if (nearest && !met) {
-            lines.push_back("no design met " + limit_text(kind, l) + ": the nearest had " +
+            const std::string margin = kind == Limit::Swr ? " (the search holds 0.1 under)"
+                                       : kind == Limit::FrontToBack
+                                           ? " (the search holds 1 dB over)"
+                                           : "";
+            lines.push_back("no design met " + limit_text(kind, l) + margin + ": the nearest had " +
                             breach_text(*nearest));
         }
     }

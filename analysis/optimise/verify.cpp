@@ -49,6 +49,17 @@ Checked dense_check(const designer::Design& g, const Limits& limits, int search_
     for (const analysis::Point& p : c.sweep.points) {
         f.beam_off = std::max(f.beam_off, analysis::beam_offset(p, {90, 0}));
     }
+    // The balun's line first, which the sheet and its warnings go by.
+    const auto chosen = std::size_t(std::find(limits.baluns.begin(), limits.baluns.end(), f.balun) -
+                                    limits.baluns.begin());
+    if (chosen > 0 && chosen < c.z0.size()) {
+        auto first = [&](auto& v) {
+            std::rotate(v.begin(), v.begin() + long(chosen), v.begin() + long(chosen) + 1);
+        };
+        first(c.z0);
+        for (analysis::Point& p : c.sweep.points) first(p.swr);
+        c.summary = analysis::summarise(c.sweep, std::nullopt);
+    }
     c.breaches = breaches_before_sweep(g.BL / designer::inches_per_metre, int(g.N), limits);
     for (const Breach& b : breaches_of(f, limits)) c.breaches.push_back(b);
     return c;
