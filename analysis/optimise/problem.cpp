@@ -5,6 +5,7 @@
 #include "analysis/design_source.hpp"
 #include "analysis/optimise/report.hpp"
 #include "analysis/source.hpp"
+#include "analysis/summary.hpp"
 #include "console/items.hpp"
 #include "console/runtime_error.hpp"
 #include "designer/calc/calculation.hpp"
@@ -20,6 +21,14 @@ using analysis::UsageError;
 namespace {
 
 constexpr Range default_diameters{0.010, 0.050};
+
+// A frequency in a file name: two decimals at most, no trailing zeros.
+std::string name_number(double mhz) {
+    std::string s = analysis::fixed(mhz, 2);
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
 
 Candidate recalled(const Options& o) {
     const auto format = designer::design_file_format(o.design);
@@ -99,7 +108,7 @@ Problem make_problem(const Options& o) {
         p.start = designers_own(l.band, s);
         p.start_name = "TAU 0.90, SIGMA 0.17";
     }
-    p.default_out = short_number(l.band.from) + "-" + short_number(l.band.to) + "-best.lpd";
+    p.default_out = name_number(l.band.from) + "-" + name_number(l.band.to) + "-best.lpd";
     return p;
 }
 

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include "analysis/optimise/candidate.hpp"
 #include "tests/optimise/opt_harness.hpp"
 #include "tests/support/nec2c.hpp"
 #include "tests/support/work_dir.hpp"
@@ -76,6 +78,39 @@ TEST(KorvaOpt, TheSameSeedGivesTheSameSearchForAnyJobsAndRanks) {
     EXPECT_EQ(run("three", {"--jobs", "3"}, 0), one);
     EXPECT_EQ(run("ranks", {"--jobs", "1"}, 3), one);
     EXPECT_NE(run("seed", {"--jobs", "3", "--seed", "2"}, 0), one);
+}
+
+// A design file gives the band, the tubing (held) and the boom limit.
+TEST(KorvaOpt, ADesignGivesItsBandTubingAndBoom) {
+    testing_support::ScopedTempDir dir;
+    const optimise::Candidate given =
+        optimise::make_candidate({49, 0.9, 0.12, 150, 0.02, 0.01, 5}, {50, 54});
+    ASSERT_TRUE(given.accepted());
+    std::ofstream("small.lpd") << optimise::lpd_text(given.design);
+    const Outcome r = run_korva_opt({"small.lpd", "--evaluations", "24", "--history", "h.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Start: small.lpd\n"), std::string::npos) << r.out;
+    // The design's own band, whose high end gives its five elements.
+    EXPECT_NE(r.out.find("49-54.788803"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Written: 49-54.79-best.lpd, h.csv"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("20.0-10.0"), std::string::npos) << r.out;
+    std::istringstream rows(read_file("h.csv"));
+    std::string row;
+    std::getline(rows, row);
+    int feasible = 0;
+    while (std::getline(rows, row)) {
+        std::vector<std::string> cells;
+        std::istringstream split(row);
+        for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 18u) << row;
+        EXPECT_EQ(std::stod(cells[5]), 20) << row;
+        EXPECT_EQ(std::stod(cells[6]), 10) << row;
+        if (cells[17] == "yes") {
+            ++feasible;
+            EXPECT_LE(std::stod(cells[8]), given.boom_metres()) << row;
+        }
+    }
+    EXPECT_GT(feasible, 0);
 }
 
 TEST(KorvaOpt, ALimitNoDesignCanMeetIsNamedWithStatusOne) {
