@@ -37,7 +37,7 @@ Run run(const std::string& args) {
     Run r;
     std::smatch m;
     static const std::regex line(
-        R"(Search: (\d+) evaluations \(\d+ within the limits\) in ([0-9.]+) s, nec2c ([0-9.]+) CPU-s)");
+        R"(Search: (\d+) evaluations \(\d+ within the search's limits\) in ([0-9.]+) s, nec2c ([0-9.]+) CPU-s)");
     if (std::regex_search(out, m, line)) {
         r.evaluations = std::stoi(m[1]);
         r.seconds = std::stod(m[2]);

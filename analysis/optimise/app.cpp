@@ -80,7 +80,7 @@ std::string find_nec2c() {
 
 // The search on its own thread; this one shows the progress and turns the
 // first Ctrl-C into the end of the search.
-std::vector<Evaluation> search(const Options& o, const Problem& p, Pool& pool) {
+SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
     const Evaluator population{pool, with_margins(p.limits), o.objective, 1};
     const Evaluator polish{pool, with_margins(p.limits), o.objective, 8};
     SearchSettings s;
@@ -95,7 +95,7 @@ std::vector<Evaluation> search(const Options& o, const Problem& p, Pool& pool) {
     std::mutex mutex;
     std::optional<SearchState> latest;
     std::optional<Evaluation> best;
-    std::vector<Evaluation> history;
+    SearchOutcome history;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -143,6 +143,11 @@ Shown checked(const std::string& heading, const Candidate& c, const Problem& p, 
     s.design = c.design;
     s.check = dense_check(c.design, p.limits, points, nec2c, jobs);
     return s;
+}
+
+bool only(const std::vector<Breach>& breaches, Limit kind) {
+    return std::all_of(breaches.begin(), breaches.end(),
+                       [&](const Breach& b) { return b.limit == kind; });
 }
 
 std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
@@ -254,7 +259,8 @@ int optimise_run(const Options& o, Ranks& ranks) {
     Pool pool(nec2c, jobs);
     ranks.serve(pool);
     const auto start = Clock::now();
-    std::vector<Evaluation> history = search(o, p, pool);
+    const SearchOutcome outcome = search(o, p, pool);
+    const std::vector<Evaluation>& history = outcome.history;
     const double others_cpu = ranks.end();
     const double search_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double search_cpu = children_cpu_seconds() + others_cpu;
@@ -262,11 +268,15 @@ int optimise_run(const Options& o, Ranks& ranks) {
     const std::size_t feasible = std::count_if(history.begin(), history.end(),
                                                [](const Evaluation& e) { return e.feasible(); });
     std::string search_line = "Search: " + std::to_string(history.size()) + " evaluations (" +
-                              std::to_string(feasible) + " within the limits) in " +
+                              std::to_string(feasible) + " within the search's limits) in " +
                               fixed(search_seconds, 1) + " s, nec2c " + fixed(search_cpu, 1) +
                               " CPU-s";
     if (sys::interrupt_requested()) search_line += ", ended by Ctrl-C";
     search_line += "\n";
+    if (outcome.set_aside) {
+        search_line += "No design met " + limit_text(*outcome.set_aside, p.limits) +
+                       " a third of the way through: the search went on without it\n";
+    }
 
     if (!o.pareto.empty()) {
         const std::vector<FrontPoint> front = checked_front(history, p, nec2c, jobs);
@@ -310,22 +320,30 @@ int optimise_run(const Options& o, Ranks& ranks) {
             out.holds = true;
             break;
         }
+        if (outcome.set_aside && only(s.check->breaches, *outcome.set_aside)) break;
     }
     if (out.holds) {
         out.shown.push_back(tried.back());
     } else {
         out.unmet = unmet_lines(history, tried, p.limits);
-        // The closest of those checked is shown for what it is.
+        // The best within every limit but the one set aside, or else the
+        // closest of those checked, shown for what it is.
         const Shown* closest = nullptr;
         double least = 0;
         for (const Shown& s : tried) {
+            if (outcome.set_aside && only(s.check->breaches, *outcome.set_aside)) {
+                closest = &s;
+                break;
+            }
             double size = 0;
             for (const Breach& b : s.check->breaches) size += breach_size(b);
             if (!closest || size < least) closest = &s, least = size;
         }
         if (closest) {
             out.shown.push_back(*closest);
-            out.shown.back().heading = "closest";
+            const bool set_aside =
+                outcome.set_aside && only(closest->check->breaches, *outcome.set_aside);
+            out.shown.back().heading = set_aside ? "best" : "closest";
         }
     }
 

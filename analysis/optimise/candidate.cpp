@@ -69,12 +69,30 @@ std::string entry_refusal(const designer::Design& g, Candidate& c) {
 
 Range Space::tau_for(int N, double F1) const {
     // Reaching the band: ln(F1 / 1.3 FH) / ln(TAU) + 1 at most N + room.
-    const double reach = std::exp(std::log(F1 / (1.3 * band.to)) / (N - rounding_room - 1));
+    const double steps = N - rounding_room - 1;
+    if (steps <= 0) return {1, 0};
+    const double reach = std::exp(std::log(F1 / (1.3 * band.to)) / steps);
     // A design band of at most 40:1 once its high end is raised to give N.
-    const double ratio = N - rounding_room - 1 > 0
-                             ? std::exp(std::log(1 / (1.3 * 40)) / (N - rounding_room - 1))
-                             : 0;
-    return {std::max({tau.low, ratio, 0.0}), std::min(tau.high, reach)};
+    const double ratio = std::exp(std::log(1 / (1.3 * 40)) / steps);
+    return {std::max(tau.low, ratio), std::min(tau.high, reach)};
+}
+
+std::pair<int, int> Space::counts_for(double F1) const {
+    int low = n_high + 1, high = n_low - 1;
+    for (int n = n_low; n <= n_high; ++n) {
+        const Range t = tau_for(n, F1);
+        if (t.low > t.high) continue;
+        low = std::min(low, n);
+        high = std::max(high, n);
+    }
+    return {low, high};
+}
+
+Range Space::front_for(const Variables& v) const {
+    // L(N) / DIAF at least 10, with L(1) at its shortest (the fattest
+    // elements' 0.98 times 5904 / F1).
+    const double shortest = 5785.92 / v.F1 * std::pow(v.TAU, v.N - 1) / designer::inches_per_metre;
+    return {front.low, std::clamp(0.999 * shortest / 10, front.low, front.high)};
 }
 
 Range Space::sigma_for(const Variables& v) const {
@@ -88,13 +106,16 @@ Range Space::sigma_for(const Variables& v) const {
     return {sigma.low, std::clamp(most, sigma.low, sigma.high)};
 }
 
-std::vector<double> lower_bounds(const Space& s) {
-    return {s.f1.low, 0, 0, s.feeder.low, s.rear.low, s.front.low, s.n_low - 0.49};
+Range Space::feeder_for(const Variables& v) const {
+    // At least 150 ohm for a design band wider than 3:1.
+    const double fh = high_end(v, band.to).FH;
+    if (fh / v.F1 <= 3) return feeder;
+    return {std::clamp(150.0, feeder.low, feeder.high), feeder.high};
 }
 
-std::vector<double> upper_bounds(const Space& s) {
-    return {s.f1.high, 1, 1, s.feeder.high, s.rear.high, s.front.high, s.n_high + 0.49};
-}
+std::vector<double> lower_bounds(const Space& s) { return {s.f1.low, s.rear.low, 0, 0, 0, 0, 0}; }
+
+std::vector<double> upper_bounds(const Space& s) { return {s.f1.high, s.rear.high, 1, 1, 1, 1, 1}; }
 
 namespace {
 
@@ -109,16 +130,35 @@ double at(double place, const Range& r) {
 }  // namespace
 
 std::vector<double> to_vector(const Space& s, const Variables& v) {
-    const double tau = place(v.TAU, s.tau_for(v.N, v.F1));
-    const double sigma = place(v.SIGMA, s.sigma_for(v));
-    return {v.F1, tau, sigma, v.ZCHAR, v.DIAR, v.DIAF, double(v.N)};
+    const auto [low, high] = s.counts_for(v.F1);
+    const double count =
+        high >= low ? std::clamp((v.N - low + 0.5) / (high - low + 1), 0.0, 1.0) : 0;
+    return {v.F1,
+            v.DIAR,
+            count,
+            place(v.TAU, s.tau_for(v.N, v.F1)),
+            place(v.DIAF, s.front_for(v)),
+            place(v.SIGMA, s.sigma_for(v)),
+            place(v.ZCHAR, s.feeder_for(v))};
 }
 
-Variables from_vector(const Space& s, const std::vector<double>& x) {
-    Variables v{x[0], 0, 0, x[3], x[4], x[5], int(std::lround(x[6]))};
+Variables from_vector(const Space& s, const std::vector<double>& x, std::optional<int> count) {
+    Variables v;
+    v.F1 = x[0];
+    v.DIAR = x[1];
+    const auto [low, high] = s.counts_for(v.F1);
+    if (count) {
+        v.N = *count;
+    } else if (high >= low) {
+        v.N = low + std::min(high - low, int(std::clamp(x[2], 0.0, 1.0) * (high - low + 1)));
+    } else {
+        v.N = s.n_high;
+    }
     const Range taus = s.tau_for(v.N, v.F1);
-    v.TAU = taus.low <= taus.high ? at(x[1], taus) : s.tau.high;
-    v.SIGMA = at(x[2], s.sigma_for(v));
+    v.TAU = taus.low <= taus.high ? at(x[3], taus) : s.tau.high;
+    v.DIAF = at(x[4], s.front_for(v));
+    v.SIGMA = at(x[5], s.sigma_for(v));
+    v.ZCHAR = at(x[6], s.feeder_for(v));
     return v;
 }
 

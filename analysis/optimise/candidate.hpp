@@ -29,12 +29,14 @@ struct Variables {
 
 // Where the search looks; a range of no width is a value held.
 //
-// The search does not see TAU and SIGMA themselves but where they lie
-// within what the count and the boom leave them: for N elements only the
-// TAUs from which N reach the operating band's high end, with a design
-// band of at most 40:1, make a design, and SIGMA is held below what
-// would make the boom too long.  So almost every candidate is one the
-// designer makes, instead of a thin curved sliver of the box.
+// The search does not see most variables themselves but where they lie
+// within what the others leave them, so that almost every candidate is
+// one the designer makes instead of a thin curved sliver of the box: the
+// element counts that can reach the operating band from the low end; for
+// N elements the TAUs from which N reach its high end, with a design band
+// of at most 40:1; the front diameters the front-element check takes;
+// the SIGMAs that keep the boom within its limit; and the feeder
+// impedances the designer takes for the design band.
 struct Space {
     analysis::FrequencyRange band;   // the operating band
     std::optional<double> boom_max;  // metres
@@ -45,21 +47,28 @@ struct Space {
     Range rear, front;  // diameters, metres
     int n_low = 4, n_high = 60;
 
-    // The TAUs for N elements from the low end f1.  Empty (low above high)
-    // when there are none.
-    Range tau_for(int N, double f1) const;
+    // The TAUs for N elements from the low end F1.  Empty (low above
+    // high) when there are none.
+    Range tau_for(int N, double F1) const;
+    // The counts with some TAU, lowest and highest; low above high for none.
+    std::pair<int, int> counts_for(double F1) const;
+    // The front diameters the front-element check takes.
+    Range front_for(const Variables& v) const;
     // The SIGMAs that keep the boom within the limit.
     Range sigma_for(const Variables& v) const;
+    // The feeder impedances the designer takes for the design band.
+    Range feeder_for(const Variables& v) const;
 };
 
-// A decision vector: F1, TAU's place in its range (0 to 1), SIGMA's
-// place, ZCHAR, DIAR, DIAF, then the element count as a real rounded to
-// the nearest.
+// A decision vector: F1, DIAR, then the places (0 to 1) of the count,
+// TAU, the front diameter, SIGMA and ZCHAR within their ranges.
 constexpr std::size_t variable_count = 7;
 std::vector<double> lower_bounds(const Space& s);
 std::vector<double> upper_bounds(const Space& s);
 std::vector<double> to_vector(const Space& s, const Variables& v);
-Variables from_vector(const Space& s, const std::vector<double>& x);
+// With `count`, that count whatever the vector's place for it.
+Variables from_vector(const Space& s, const std::vector<double>& x,
+                      std::optional<int> count = std::nullopt);
 
 struct Candidate {
     Variables variables;

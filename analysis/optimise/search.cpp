@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,10 @@ namespace {
 // What every copy of the pagmo problem shares.
 struct Shared {
     const Evaluator* evaluator = nullptr;
+    // The limit set aside when no design meets it, and the evaluators that
+    // go on without it.
+    std::optional<Limit> set_aside;
+    std::optional<Evaluator> relaxed, relaxed_polish;
     bool pareto = false;
     Space space;
     std::mutex mutex;
@@ -89,6 +94,43 @@ struct Problem {
 
 bool ended(const Shared& s, const Evaluator& e) { return s.ended || e.pool.abandoning(); }
 
+Limits without(Limits l, Limit kind) {
+    if (kind == Limit::FrontToBack) l.fb_min = -std::numeric_limits<double>::infinity();
+    if (kind == Limit::Beam) l.beam_max = 180;
+    if (kind == Limit::Swr) l.swr_max = std::numeric_limits<double>::infinity();
+    return l;
+}
+
+// When no design has met the limits a third of the way through, the one
+// limit whose absence would let most of the swept designs through is set
+// aside: the search goes on for the best gain within the others, and the
+// dense check tells the limit as it truly is.
+void set_aside_unmet(Shared& shared) {
+    std::optional<Limit> best;
+    std::size_t most = 0;
+    for (Limit kind : {Limit::FrontToBack, Limit::Beam, Limit::Swr}) {
+        const std::size_t n = std::size_t(
+            std::count_if(shared.history.begin(), shared.history.end(), [&](const Evaluation& e) {
+                return e.swept && !e.breaches.empty() &&
+                       std::all_of(e.breaches.begin(), e.breaches.end(),
+                                   [&](const Breach& b) { return b.limit == kind; });
+            }));
+        if (n > most) best = kind, most = n;
+    }
+    if (!best) return;
+    std::lock_guard lock(shared.mutex);
+    shared.set_aside = best;
+    const Evaluator& e = *shared.evaluator;
+    shared.relaxed.emplace(Evaluator{e.pool, without(e.limits, *best), e.objective, e.chunks});
+    shared.evaluator = &*shared.relaxed;
+    for (Evaluation& h : shared.history) {
+        if (!h.swept) continue;
+        h.breaches = breaches_of(h.figures, shared.relaxed->limits);
+        h.fitness = fitness_of(h, e.objective);
+        if (h.feasible() && (!shared.best || h.fitness < shared.best->fitness)) shared.best = h;
+    }
+}
+
 void global_search(Shared& shared, const SearchSettings& s, const Budget& b) {
     pagmo::problem problem{Problem{std::shared_ptr<Shared>(&shared, [](Shared*) {})}};
     const pagmo::bfe batch{pagmo::member_bfe{}};
@@ -110,10 +152,14 @@ void global_search(Shared& shared, const SearchSettings& s, const Budget& b) {
         uda.set_bfe(batch);
         algo = pagmo::algorithm{uda};
     }
+    const int generations = (b.global - b.population) / b.population;
     for (int g = 1; !ended(shared, *shared.evaluator); ++g) {
         if (int(shared.history.size()) + b.population > b.global) break;
         shared.state.generation = g;
         pop = algo.evolve(pop);
+        if (!s.pareto && !shared.best && !shared.set_aside && g >= std::max(2, generations / 3)) {
+            set_aside_unmet(shared);
+        }
     }
 }
 
@@ -123,9 +169,10 @@ void polish_one(Shared& shared, const Evaluator& polish, const Evaluation& start
                 std::vector<Evaluation>& into) {
     const std::vector<double> lo = lower_bounds(shared.space), hi = upper_bounds(shared.space);
     const std::vector<double> x0 = to_vector(shared.space, start.variables);
+    // Every place but the count's, which is held.
     std::vector<std::size_t> free;
-    for (std::size_t i = 0; i + 1 < variable_count; ++i) {
-        if (hi[i] > lo[i]) free.push_back(i);
+    for (std::size_t i = 0; i < variable_count; ++i) {
+        if (i != 2 && hi[i] > lo[i]) free.push_back(i);
     }
     if (free.empty() || evaluations < 2) return;
     auto variables = [&](const std::vector<double>& u) {
@@ -134,7 +181,7 @@ void polish_one(Shared& shared, const Evaluator& polish, const Evaluation& start
             const std::size_t i = free[k];
             x[i] = lo[i] + std::clamp(u[k], 0.0, 1.0) * (hi[i] - lo[i]);
         }
-        return from_vector(shared.space, x);
+        return from_vector(shared.space, x, start.variables.N);
     };
     nlopt::opt opt(nlopt::LN_NELDERMEAD, unsigned(free.size()));
     std::vector<double> u(free.size()), step(free.size(), 0.05);
@@ -201,8 +248,8 @@ Budget budget_of(int evaluations, bool pareto) {
     return b;
 }
 
-std::vector<Evaluation> run_search(const Evaluator& population, const Evaluator& polish,
-                                   const SearchSettings& s, const SearchProgress& progress) {
+SearchOutcome run_search(const Evaluator& population, const Evaluator& polish,
+                         const SearchSettings& s, const SearchProgress& progress) {
     Shared shared;
     shared.evaluator = &population;
     shared.pareto = s.pareto;
@@ -214,6 +261,11 @@ std::vector<Evaluation> run_search(const Evaluator& population, const Evaluator&
 
     const int left = s.evaluations - int(shared.history.size());
     if (!s.pareto && left >= 4 && !ended(shared, population)) {
+        if (shared.set_aside) {
+            shared.relaxed_polish.emplace(
+                Evaluator{polish.pool, shared.relaxed->limits, polish.objective, polish.chunks});
+        }
+        const Evaluator& polisher = shared.relaxed_polish ? *shared.relaxed_polish : polish;
         const std::vector<Evaluation> starts = polish_starts(shared.history, 2);
         shared.polished.resize(starts.size());
         shared.state.generation = 0;
@@ -221,16 +273,18 @@ std::vector<Evaluation> run_search(const Evaluator& population, const Evaluator&
         for (std::size_t i = 0; i < starts.size(); ++i) {
             const int share = left / int(starts.size());
             threads.emplace_back([&, i, share] {
-                polish_one(shared, polish, starts[i], share, shared.polished[i]);
+                polish_one(shared, polisher, starts[i], share, shared.polished[i]);
             });
         }
         for (std::thread& t : threads) t.join();
     }
-    std::vector<Evaluation> all = std::move(shared.history);
+    SearchOutcome out;
+    out.history = std::move(shared.history);
     for (std::vector<Evaluation>& p : shared.polished) {
-        for (Evaluation& e : p) all.push_back(std::move(e));
+        for (Evaluation& e : p) out.history.push_back(std::move(e));
     }
-    return all;
+    out.set_aside = shared.set_aside;
+    return out;
 }
 
 std::vector<const Evaluation*> ranked(const std::vector<Evaluation>& history) {

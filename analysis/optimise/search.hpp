@@ -29,11 +29,18 @@ struct SearchState {
 };
 using SearchProgress = std::function<void(const SearchState&)>;
 
-// Every evaluation in the order made.  `population` evaluates a batch,
-// `polish` one design at a time (its rounds split into chunks).  Ends
-// early, with what it has, once the pool abandons its tasks.
-std::vector<Evaluation> run_search(const Evaluator& population, const Evaluator& polish,
-                                   const SearchSettings& settings, const SearchProgress& progress);
+struct SearchOutcome {
+    std::vector<Evaluation> history;  // every evaluation in the order made
+    // The limit no design met a third of the way through, set aside from
+    // then on (the history's earlier breaches measured again without it).
+    std::optional<Limit> set_aside;
+};
+
+// `population` evaluates a batch, `polish` one design at a time (its
+// rounds split into chunks).  Ends early, with what it has, once the pool
+// abandons its tasks.
+SearchOutcome run_search(const Evaluator& population, const Evaluator& polish,
+                         const SearchSettings& settings, const SearchProgress& progress);
 
 // The sizes the budget gives: the population, and the evaluations left
 // for the polish.

@@ -74,7 +74,7 @@ TEST(OptimiseCandidate, TheSearchBoxIsMadeOfDesigns) {
     s.n_high = 20;
     std::mt19937 random(5);
     const auto lo = optimise::lower_bounds(s), hi = optimise::upper_bounds(s);
-    int accepted = 0, tried = 0, reachable = 0;
+    int accepted = 0, tried = 0, reachable = 0, room = 0;
     for (; tried < 400; ++tried) {
         std::vector<double> x(lo.size());
         for (std::size_t i = 0; i < x.size(); ++i) {
@@ -84,22 +84,32 @@ TEST(OptimiseCandidate, TheSearchBoxIsMadeOfDesigns) {
         const optimise::Range taus = s.tau_for(v.N, v.F1);
         if (taus.low > taus.high) continue;
         ++reachable;
-        // Where no SIGMA keeps the boom short enough, the boom check refuses.
-        if (s.sigma_for(v).high <= s.sigma.low) continue;
+        EXPECT_GE(v.TAU, taus.low);
+        EXPECT_LE(v.TAU, taus.high);
+        // Where no SIGMA keeps the boom short enough, the boom check
+        // refuses, and where the thinnest tubing is too fat for the front
+        // element, the designer does.
+        if (s.sigma_for(v).high <= s.sigma.low || s.front_for(v).high <= s.front.low) continue;
         const optimise::Candidate c = optimise::make_candidate(v, s.band);
+        ++room;
         if (!c.accepted()) continue;
         ++accepted;
         EXPECT_EQ(int(c.design.N), v.N);
         EXPECT_LE(c.design.F1, 50.0f);
         EXPECT_GE(c.design.FH, 54.0f);
         EXPECT_LE(c.boom_metres(), 3.0);
-        // Back to the same coordinates.
+        // Back to the same places (the count's, a step, to its step).
         const std::vector<double> back = optimise::to_vector(s, c.variables);
-        for (std::size_t i = 0; i + 1 < x.size(); ++i) EXPECT_NEAR(back[i], x[i], 1e-3) << i;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (i != 2) {
+                EXPECT_NEAR(back[i], x[i], 1e-3) << i;
+            }
+        }
+        EXPECT_EQ(optimise::from_vector(s, back).N, v.N);
     }
-    EXPECT_GT(reachable, tried / 2);
-    // The front-element check refuses fat thin elements at the front.
-    EXPECT_GT(accepted, reachable / 2);
+    EXPECT_EQ(reachable, tried);
+    EXPECT_EQ(accepted, room);
+    EXPECT_GT(accepted, tried / 2);
 }
 
 TEST(OptimiseCandidate, RefusalsNameTheirReason) {

@@ -128,6 +128,23 @@ TEST(KorvaOpt, ALimitNoDesignCanMeetIsNamedWithStatusOne) {
     EXPECT_EQ(folder_names(), std::vector<std::string>{"h.csv"});
 }
 
+// An F/B no design reaches: the search goes on for the best gain within
+// the other limits, and says what the F/B truly is.
+TEST(KorvaOpt, ALimitNoDesignMeetsIsSetAsideAndToldAsItIs) {
+    testing_support::ScopedTempDir dir;
+    const Outcome r = run_korva_opt(with(small_search(), {"--fb-min", "40"}));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("korva-opt: no design met F/B at least 40.0 dB: the nearest had F/B ", 0),
+              0u)
+        << r.err;
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_NE(r.out.find("No design met F/B at least 40.0 dB a third of the way through: the "
+                         "search went on without it\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  best\n"), std::string::npos) << r.out;
+}
+
 TEST(KorvaOpt, UsageAndInputErrorsAreOneLineWithStatusTwoAndWriteNothing) {
     testing_support::ScopedTempDir dir;
     std::ofstream("deck.nec") << "CM\n";
