@@ -251,13 +251,15 @@ std::vector<FrontPoint> checked_front(const std::vector<Evaluation>& history, co
 }
 
 int optimise_run(const Options& o, Ranks& ranks) {
-    const Problem p = make_problem(o);
     const std::string nec2c = find_nec2c();
     const int jobs = o.jobs ? o.jobs : default_jobs();
-    OutputFiles files(o, p.default_out);
-
+    // The other ranks are waiting: they are served (and told to stop when
+    // this ends, however it ends) before anything here can fail.
     Pool pool(nec2c, jobs);
     ranks.serve(pool);
+    const Problem p = make_problem(o);
+    OutputFiles files(o, p.default_out);
+
     const auto start = Clock::now();
     const SearchOutcome outcome = search(o, p, pool);
     const std::vector<Evaluation>& history = outcome.history;

@@ -113,6 +113,20 @@ TEST(KorvaOpt, ADesignGivesItsBandTubingAndBoom) {
     EXPECT_GT(feasible, 0);
 }
 
+// Under mpirun an input error is told once, by rank 0, and no rank is
+// left waiting.
+TEST(KorvaOpt, AnInputErrorUnderMpirunEndsEveryRank) {
+    testing_support::ScopedTempDir dir;
+    RunSettings s;
+    s.ranks = 3;
+    const Outcome r = run_korva_opt({"missing.lpd"}, s);
+    EXPECT_EQ(r.status, 2) << r.err;
+    const std::string line = "korva-opt: missing.lpd: No such file or directory";
+    const std::size_t first = r.err.find(line);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
+}
+
 TEST(KorvaOpt, ALimitNoDesignCanMeetIsNamedWithStatusOne) {
     testing_support::ScopedTempDir dir;
     const Outcome r = run_korva_opt({"--from", "14", "--to", "30", "--boom-max", "1m",
