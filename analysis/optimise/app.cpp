@@ -82,7 +82,8 @@ std::string find_nec2c() {
 // first Ctrl-C into the end of the search.
 SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
     const Evaluator population{pool, with_margins(p.limits), o.objective, 1};
-    const Evaluator polish{pool, with_margins(p.limits), o.objective, 8};
+    // Two polishes of seven chunks: one wave on 14 or 15 cores.
+    const Evaluator polish{pool, with_margins(p.limits), o.objective, 7};
     SearchSettings s;
     s.space = p.space;
     s.seed = o.seed;
