@@ -74,7 +74,11 @@ Range Space::tau_for(int N, double F1) const {
     const double reach = std::exp(std::log(F1 / (1.3 * band.to)) / steps);
     // A design band of at most 40:1 once its high end is raised to give N.
     const double ratio = std::exp(std::log(1 / (1.3 * 40)) / steps);
-    return {std::max(tau.low, ratio), std::min(tau.high, reach)};
+    // A front element at least ten times the thinnest tubing, with L(1) at
+    // its shortest (the fattest elements' 0.98 times 5904 / F1).
+    const double thinnest = front.low * designer::inches_per_metre;
+    const double front_fits = std::pow(std::min(1.0, 10 * thinnest * F1 / 5785.92), 1.0 / (N - 1));
+    return {std::max({tau.low, ratio, front_fits}), std::min(tau.high, reach)};
 }
 
 std::pair<int, int> Space::counts_for(double F1) const {

@@ -101,21 +101,24 @@ Limits without(Limits l, Limit kind) {
     return l;
 }
 
-// When no design has met the limits a third of the way through, the one
-// limit whose absence would let most of the swept designs through is set
-// aside: the search goes on for the best gain within the others, and the
-// dense check tells the limit as it truly is.
+// When no design has met the limits a third of the way through and some
+// break only the front-to-back ratio (or else only the beam's direction),
+// that limit is set aside: the search goes on for the best gain within
+// the others, and the dense check tells the limit as it truly is.  The
+// SWR is never set aside: a design that cannot be fed is no answer.
 void set_aside_unmet(Shared& shared) {
     std::optional<Limit> best;
-    std::size_t most = 0;
-    for (Limit kind : {Limit::FrontToBack, Limit::Beam, Limit::Swr}) {
-        const std::size_t n = std::size_t(
-            std::count_if(shared.history.begin(), shared.history.end(), [&](const Evaluation& e) {
+    for (Limit kind : {Limit::FrontToBack, Limit::Beam}) {
+        const bool some =
+            std::any_of(shared.history.begin(), shared.history.end(), [&](const Evaluation& e) {
                 return e.swept && !e.breaches.empty() &&
                        std::all_of(e.breaches.begin(), e.breaches.end(),
                                    [&](const Breach& b) { return b.limit == kind; });
-            }));
-        if (n > most) best = kind, most = n;
+            });
+        if (some) {
+            best = kind;
+            break;
+        }
     }
     if (!best) return;
     std::lock_guard lock(shared.mutex);
