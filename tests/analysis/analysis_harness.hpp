@@ -30,6 +30,9 @@ struct Outcome {
 struct RunSettings {
     std::map<std::string, std::string> env;  // set (or, with an empty value, removed)
     bool stderr_terminal = false;            // standard error on a pseudo-terminal
+    std::string stdout_path;                 // standard output to this file, when given
+    bool as_nobody = false;                  // run as uid and gid 65534 when root
+    long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, when not -1
 };
 
 // Runs build/korva-nec in the current directory and waits for it.
@@ -46,6 +49,10 @@ Outcome finish(const Started& started);
 
 // The process numbers of a process's children.
 std::vector<pid_t> children_of(pid_t pid);
+
+// Whether a process has ended: not there, or dead and waiting to be reaped
+// by whoever inherited it.
+bool process_ended(pid_t pid);
 
 // The rows of a CSV text, each split at its commas.
 std::vector<std::vector<std::string>> csv_rows(const std::string& text);

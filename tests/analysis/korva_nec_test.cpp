@@ -35,7 +35,11 @@ struct Surroundings {
     ScopedTempDir dir;
     fs::path tmp = dir.path() / "tmp";
     Surroundings() { fs::create_directory(tmp); }
-    RunSettings settings() const { return {{{"TMPDIR", tmp.string()}}, false}; }
+    RunSettings settings() const {
+        RunSettings s;
+        s.env["TMPDIR"] = tmp.string();
+        return s;
+    }
 };
 
 double number(const std::string& cell) { return std::stod(cell); }
@@ -330,7 +334,7 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
         const Outcome r = finish(started);
         EXPECT_EQ(r.signal, sig);
         for (pid_t child : children) {
-            EXPECT_NE(kill(child, 0), 0) << "child " << child << " still there after " << sig;
+            EXPECT_TRUE(process_ended(child)) << "child " << child << " still there after " << sig;
         }
         EXPECT_TRUE(fs::is_empty(s.tmp)) << sig;
         EXPECT_EQ(testing_support::directory_names(), before) << sig;
