@@ -45,4 +45,10 @@ CommandLine start_command_line(int argc, char** argv, const ProgramText& program
 // The reason on standard error, then the usage; exit status 2.
 [[noreturn]] void wrong_command_line(const ProgramText& program, std::string_view why);
 
+// A file named on the command line that cannot be read (missing, a folder,
+// a device, not allowed) ends the program before any screen: "<program>:
+// <file>: <reason>" on standard error, exit status 2.  The name checked is
+// the one the program will open, found without regard to case.
+void check_named_file(const ProgramText& program, const std::string& file);
+
 }  // namespace console

@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     if (!line.file.empty() && !designer::design_file_format(line.file)) {
         console::wrong_command_line(program, "not an .LPD or .LPA file: " + line.file);
     }
-    std::unique_ptr<console::Display> display =
-        console::choose_display(program.name, console::window_title(program.name, line.file));
+    console::check_named_file(program, line.file);
+    std::unique_ptr<console::Display> display = console::choose_display(program.name, line);
     console::Outcome outcome;
     {
         console::Console console(*display);

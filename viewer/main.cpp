@@ -17,8 +17,8 @@ constexpr console::ProgramText program{
 
 int main(int argc, char** argv) {
     const console::CommandLine line = console::start_command_line(argc, argv, program);
-    std::unique_ptr<console::Display> display =
-        console::choose_display(program.name, console::window_title(program.name, line.file));
+    console::check_named_file(program, line.file);
+    std::unique_ptr<console::Display> display = console::choose_display(program.name, line);
     console::Outcome outcome;
     {
         console::Console console(*display);
