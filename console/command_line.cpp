@@ -83,6 +83,8 @@ std::string help_text(const ProgramText& program) {
     std::string text = usage_text(program);
     text += "\n";
     text += program.about;
+    text += "\nKeys:\n";
+    text += program.keys;
     text +=
         "\n"
         "Options:\n"

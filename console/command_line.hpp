@@ -27,6 +27,7 @@ struct ProgramText {
     std::string_view name;     // korva27
     std::string_view operand;  // the file's name in the usage: DESIGN
     std::string_view about;    // lines of what it does and what the file is
+    std::string_view keys;     // lines of the keys a newcomer needs
 };
 
 std::string usage_text(const ProgramText& program);

@@ -114,6 +114,8 @@ TEST(ProgramCommandLine, HelpAndVersionEndAtOnce) {
                   0u)
             << program;
         EXPECT_TRUE(shows_in_order(help.out, {"KORVA_DISPLAY", "not a terminal", "{PGDN}"}));
+        // The keys a newcomer needs, before the options.
+        EXPECT_TRUE(shows_in_order(help.out, {"Keys:", "F1", "F10", "Options:"})) << program;
         EXPECT_EQ(help.out.find('\f'), std::string::npos) << program;
         EXPECT_EQ(help.err, "") << program;
 
