@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "system/paths.hpp"
 #include "system/standard_output.hpp"
 
 namespace sys {
@@ -28,17 +29,6 @@ FileError::FileError(std::string file, int code)
 namespace {
 
 constexpr std::size_t buffer_size = 64 * 1024;
-
-std::string directory_of(const std::string& name) {
-    const auto slash = name.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string base_of(const std::string& name) {
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 // The file a name leads to: the name itself, or the end of its chain of
 // symbolic links (which need not exist yet).

@@ -21,6 +21,11 @@ namespace analysis_test {
 
 std::filesystem::path fixture(const std::string& name);  // tests/fixtures/analysis/<name>
 
+// A half-wave dipole in free space along z, 1 m long, fed at its middle.
+inline const std::string dipole_deck =
+    "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
+    "FR 0 1 0 0 142 0\nEN\n";
+
 struct Outcome {
     int status = -1;  // the exit status, or -1 when a signal ended it
     int signal = 0;

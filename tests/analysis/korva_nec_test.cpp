@@ -25,11 +25,6 @@ using testing_support::read_file;
 using testing_support::ScopedTempDir;
 using testing_support::write_file;
 
-// A half-wave dipole in free space along z, 1 m long, fed at its middle.
-const std::string dipole_deck =
-    "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
-    "FR 0 1 0 0 142 0\nEN\n";
-
 // A folder of its own for the program's temporary folders.
 struct Surroundings {
     ScopedTempDir dir;

@@ -28,10 +28,6 @@ using testing_support::read_file;
 using testing_support::ScopedTempDir;
 using testing_support::write_file;
 
-const std::string dipole_deck =
-    "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
-    "FR 0 1 0 0 142 0\nEN\n";
-
 const std::string old_text = "the old file\n";
 
 struct Surroundings {

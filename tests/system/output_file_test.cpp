@@ -18,11 +18,14 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/process_state.hpp"
 #include "tests/support/work_dir.hpp"
 
 using testing_support::directory_names;
+using testing_support::FileSizeLimit;
 using testing_support::read_file;
 using testing_support::ScopedTempDir;
+using testing_support::StandardOutputTo;
 using testing_support::write_file;
 
 namespace fs = std::filesystem;
@@ -49,47 +52,6 @@ std::string error_of(const std::function<void()>& f) {
     }
     return "";
 }
-
-// Standard output sent to a file of the test's while it lives.
-class StandardOutputTo {
-public:
-    explicit StandardOutputTo(const std::string& path) {
-        std::fflush(stdout);
-        saved_ = ::dup(1);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(fd, 1);
-        ::close(fd);
-    }
-    ~StandardOutputTo() {
-        ::dup2(saved_, 1);
-        ::close(saved_);
-    }
-
-private:
-    int saved_;
-};
-
-// This process's file-size limit lowered while it lives: a write past it
-// fails with EFBIG, as on a full disk, for root too.  Its signal is ignored
-// meanwhile, as the programs ignore it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lower = saved_;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-        signal_ = ::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, signal_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t signal_;
-};
 
 const std::string old_text = "the old file\n";
 

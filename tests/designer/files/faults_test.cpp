@@ -13,11 +13,13 @@
 #include <string>
 
 #include "tests/designer/designer_harness.hpp"
+#include "tests/support/process_state.hpp"
 
 using testing_support::calculate;
 using testing_support::copy_design;
 using testing_support::DesignerRun;
 using testing_support::directory_names;
+using testing_support::FileSizeLimit;
 using testing_support::has_line;
 using testing_support::read_file;
 using testing_support::recall_lpd;
@@ -31,25 +33,6 @@ using testing_support::write_file;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Lowers this process's file-size limit while it lives: a write past it
-// fails with EFBIG, as on a full disk.  Nothing is to be checked while it
-// holds, for a report written to a file would fail too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lower = saved_;
-        lower.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-};
 
 // Sixty elements: the NW, AO/MN and NEC files outgrow a write buffer, so a
 // limit half-way through them stops the writer while it writes.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/designer/designer_harness.hpp"
+#include "tests/support/process_state.hpp"
 
 using testing_support::calculate;
 using testing_support::copy_design;
@@ -25,6 +26,7 @@ using testing_support::save_writers;
 using testing_support::SaveWriter;
 using testing_support::ScopedTempDir;
 using testing_support::shows_main_menu;
+using testing_support::StandardOutputTo;
 using testing_support::write_file;
 
 namespace fs = std::filesystem;
@@ -55,26 +57,6 @@ mode_t permissions(const fs::path& path) {
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
-
-// Standard output sent to a file while it lives.
-class StandardOutputTo {
-public:
-    explicit StandardOutputTo(const std::string& path) {
-        std::fflush(stdout);
-        saved_ = ::dup(1);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(fd, 1);
-        ::close(fd);
-    }
-    ~StandardOutputTo() {
-        std::fflush(stdout);
-        ::dup2(saved_, 1);
-        ::close(saved_);
-    }
-
-private:
-    int saved_;
-};
 
 // What the writer writes to a plain new file: what every other target
 // must receive.
