@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -34,6 +36,8 @@ Run run(const std::string& args) {
             out.append(buffer.data(), n);
         pclose(p);
     }
+    std::error_code ignored;  // a folder left behind costs nothing but room
+    std::filesystem::remove_all(folder, ignored);
     Run r;
     std::smatch m;
     static const std::regex line(
@@ -78,8 +82,8 @@ void ranks(benchmark::State& state, const std::string& problem) {
         (two.evaluations / two.seconds) / (one.evaluations / one.seconds);
 }
 
-const std::string hf = "--from 14 --to 30 --boom-max 24.2m --elements-max 16 --quiet";
-const std::string six = "--from 50 --to 54 --boom-max 3m --quiet";
+const std::string hf = "--from 14 --to 30 --boom-max 24.2m --elements-max 16";
+const std::string six = "--from 50 --to 54 --boom-max 3m";
 
 BENCHMARK_CAPTURE(search, hf_800_on_15, hf, 15)
     ->UseManualTime()
