@@ -23,12 +23,15 @@ struct Run {
     bool ok = false;
 };
 
-// korva-opt's closing line: "Search: N evaluations (...) in W s, nec2c C CPU-s".
+// korva-opt's closing line: "Search: N evaluations (...) in W s, nec2c C CPU-s",
+// from a run in a folder of its own, removed afterwards.
 Run run(const std::string& args) {
-    const std::string command =
-        "cd \"$(mktemp -d)\" && OMPI_ALLOW_RUN_AS_ROOT=1 "
-        "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 " +
-        args + " 2>&1";
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "korva-opt-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return {};
+    const std::string command = "cd '" + folder +
+                                "' && OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 " +
+                                args + " 2>&1";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer{};
