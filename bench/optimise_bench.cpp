@@ -73,7 +73,8 @@ void search(benchmark::State& state, const std::string& problem, int jobs) {
 void ranks(benchmark::State& state, const std::string& problem) {
     Run two, one;
     for (auto _ : state) {
-        two = run("mpirun --oversubscribe -np 2 " + program + " " + problem + " --jobs 7");
+        two = run("mpirun --oversubscribe --bind-to none -np 2 " + program + " " + problem +
+                  " --jobs 7");
         one = run(program + " " + problem + " --jobs 14");
         if (!two.ok || !one.ok) return state.SkipWithError("korva-opt gave no search line");
         state.SetIterationTime(two.seconds + one.seconds);

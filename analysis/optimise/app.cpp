@@ -4,6 +4,7 @@
 // here, once.
 #include "analysis/optimise/app.hpp"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,6 +67,18 @@ private:
     bool shown_ = false;
     Clock::time_point start_ = Clock::now();
 };
+
+// mpirun binds each of one or two ranks to one core by default, and the
+// nec2c processes inherit it.
+void warn_if_bound(int rank, int jobs) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return;  // no mask, nothing to warn of
+    const int usable = CPU_COUNT(&cpus);
+    if (usable >= jobs) return;
+    std::cerr << "korva-opt: rank " << rank << " may use " << usable << " of its " << jobs
+              << " jobs' cores: start mpirun with --bind-to none\n";
+}
 
 int default_jobs() {
     const unsigned n = std::thread::hardware_concurrency();
@@ -380,8 +393,10 @@ int korva_opt(int argc, char** argv) {
             }
             return 0;
         }
+        const int jobs = o.jobs ? o.jobs : default_jobs();
+        if (ranks.size() > 1) warn_if_bound(ranks.rank(), jobs);
         if (ranks.rank() != 0) {
-            ranks.work(find_nec2c(), o.jobs ? o.jobs : default_jobs());
+            ranks.work(find_nec2c(), jobs);
             return 0;
         }
         sys::request_on_first_interrupt();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "analysis/optimise/candidate.hpp"
+#include "analysis/optimise/options.hpp"
 #include "tests/optimise/opt_harness.hpp"
 #include "tests/support/nec2c.hpp"
 #include "tests/support/work_dir.hpp"
@@ -157,6 +158,18 @@ TEST(KorvaOpt, ALimitNoDesignMeetsIsSetAsideAndToldAsItIs) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("  best\n"), std::string::npos) << r.out;
+}
+
+TEST(KorvaOpt, HelpAndVersion) {
+    testing_support::ScopedTempDir dir;
+    const Outcome help = run_korva_opt({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, optimise::usage_text());
+    EXPECT_EQ(help.err, "");
+    const Outcome version = run_korva_opt({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "korva-opt " KORVA_VERSION "\n");
+    EXPECT_TRUE(folder_names().empty());
 }
 
 TEST(KorvaOpt, UsageAndInputErrorsAreOneLineWithStatusTwoAndWriteNothing) {
