@@ -94,7 +94,9 @@ std::string find_nec2c() {
 // The search on its own thread; this one shows the progress and turns the
 // first Ctrl-C into the end of the search.
 SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
-    const Evaluator population{pool, with_margins(p.limits), o.objective, 1};
+    // The population is held to the limits, the polish to the limits with
+    // margins, so that what it finds holds on the dense check.
+    const Evaluator population{pool, p.limits, o.objective, 1};
     // Two polishes of seven chunks: one wave on 14 or 15 cores.
     const Evaluator polish{pool, with_margins(p.limits), o.objective, 7};
     SearchSettings s;
@@ -194,7 +196,8 @@ std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
         bool met = false;
         for (const Evaluation& e : history) {
             bool broke = false;
-            for (const Breach& b : e.breaches) {
+            // Against the limits themselves, not the polish's margins.
+            for (const Breach& b : e.swept ? breaches_of(e.figures, l) : e.breaches) {
                 if (b.limit != kind) continue;
                 broke = true;
                 if (!nearest || breach_size(b) < breach_size(*nearest)) nearest = b;
@@ -204,11 +207,7 @@ std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
                    (kind >= Limit::Swr ? e.swept : e.calculated || kind == Limit::Calculation));
         }
         if (nearest && !met) {
-            const std::string margin = kind == Limit::Swr ? " (the search holds 0.1 under)"
-                                       : kind == Limit::FrontToBack
-                                           ? " (the search holds 1 dB over)"
-                                           : "";
-            lines.push_back("no design met " + limit_text(kind, l) + margin + ": the nearest had " +
+            lines.push_back("no design met " + limit_text(kind, l) + ": the nearest had " +
                             breach_text(*nearest));
         }
     }
@@ -218,12 +217,10 @@ std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
     for (const Evaluation& e : history) {
         if (e.swept && (!nearest || e.fitness < nearest->fitness)) nearest = &e;
     }
-    std::string line =
-        "no design met all the limits at once, with the search's margins (SWR 0.1 "
-        "under, F/B 1 dB over)";
+    std::string line = "no design met all the limits at once";
     if (nearest) {
         std::string broke;
-        for (const Breach& b : nearest->breaches)
+        for (const Breach& b : breaches_of(nearest->figures, l))
             broke += (broke.empty() ? "" : ", ") + breach_text(b);
         line += ": the nearest had " + broke;
     }

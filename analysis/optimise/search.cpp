@@ -226,10 +226,22 @@ void polish_one(Shared& shared, const Evaluator& polish, const Evaluation& start
     }
 }
 
-// The best feasible design of each of the leading element counts.
+// The best feasible design of each of the leading element counts, or
+// else the nearest to feasible.
 std::vector<Evaluation> polish_starts(const std::vector<Evaluation>& history, std::size_t counts) {
+    std::vector<const Evaluation*> order = ranked(history);
+    if (order.empty()) {
+        // None within the limits: the swept ones nearest them, so that the
+        // polish may yet bring one within.
+        for (const Evaluation& e : history) {
+            if (e.swept) order.push_back(&e);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Evaluation* a, const Evaluation* b) {
+            return a->fitness < b->fitness;
+        });
+    }
     std::vector<Evaluation> starts;
-    for (const Evaluation* e : ranked(history)) {
+    for (const Evaluation* e : order) {
         const bool seen = std::any_of(starts.begin(), starts.end(), [&](const Evaluation& s) {
             return s.variables.N == e->variables.N;
         });
