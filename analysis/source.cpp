@@ -74,23 +74,15 @@ Source design_source(const Options& o, FileKind kind, const std::string& text) {
 
 Source deck_source(const Options& o, const std::string& text) {
     Source s;
-    s.deck = std::make_unique<Deck>(text);
-    if (!s.deck->has_source()) throw InputError(o.file + ": the deck has no EX card");
-    s.z0 = {50};
-    s.title = std::filesystem::path(o.file).filename().string();
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.size() > 2 && (line.rfind("CM", 0) == 0 || line.rfind("CE", 0) == 0)) {
-            const std::size_t first = line.find_first_not_of(" \t", 2);
-            std::string comment = first == std::string::npos ? "" : line.substr(first);
-            while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
-                comment.pop_back();
-            if (!comment.empty()) {
-                s.title += ": " + comment;
-                break;
-            }
-        }
+    try {
+        s.deck = std::make_unique<Deck>(text);
+    } catch (const DeckError& e) {
+        throw InputError(o.file + ": " + e.what());
     }
+    if (!s.deck->has_source()) throw InputError(o.file + ": the deck has no EX card");
+    s.z0 = {s.deck->reference_impedance().value_or(50)};
+    s.title = std::filesystem::path(o.file).filename().string();
+    if (!s.deck->title().empty()) s.title += ": " + s.deck->title();
     return s;
 }
 

@@ -238,6 +238,24 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
     EXPECT_TRUE(fs::is_empty(s.tmp));
 }
 
+// A deck as another program saves it: a banner above its title, and the
+// reference impedance on a ZO card that nec2c itself would refuse.
+TEST(KorvaNecTest, ADeckWithAZoCardAndABanner) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("saved.nec",
+               "CM ------------------------------\nCM half-wave dipole for 142 MHz\nCE\n"
+               "GW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\nZO 75\n"
+               "FR 0 1 0 0 142 0\nEN\n");
+    const Outcome r = run_korva_nec(
+        {"saved.nec", "--points", "3", "--csv", "z.csv", "--s1p", "z.s1p"}, s.settings());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(csv_rows(read_file("z.csv"))[0].back(), "swr_75");
+    EXPECT_NE(r.out.find("\nSWR against 75 ohm: max "), std::string::npos) << r.out;
+    EXPECT_EQ(read_file("z.s1p").rfind("! korva-nec: saved.nec: half-wave dipole for 142 MHz\n", 0),
+              0u);
+}
+
 TEST(KorvaNecTest, SvgAndPdfPlots) {
     REQUIRE_NEC2C();
     Surroundings s;
@@ -273,7 +291,12 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         {{"dipole.txt"}, "FILE must be a design (.LPD, .LPA) or a NEC deck (.NEC): 'dipole.txt'"},
         {{"missing.nec"}, "missing.nec: No such file or directory"},
         {{"badtag.nec"}, "badtag.nec: nec2c: NO SEGMENT HAS AN ITAG OF 7"},
-        {{"nolabel.nec"}, "nolabel.nec: nec2c: FAULTY DATA CARD LABEL AFTER GEOMETRY SECTION"},
+        {{"nolabel.nec"}, "nolabel.nec: line 6: 'ZZ' is not a card nec2c knows"},
+        {{"zero.nec"}, "zero.nec: line 4: GW card of zero length"},
+        {{"tworuns.nec"},
+         "tworuns.nec: line 8: EX after the XQ of line 7 starts a second run; korva-nec analyses "
+         "one run a deck"},
+        {{"nan.nec"}, "nan.nec: line 6: FR card: 'nan' is not a number"},
         {{"noex.nec"}, "noex.nec: the deck has no EX card"},
         {{"wave.nec"}, "wave.nec: nec2c found no voltage source in the deck (EX type 0 or 5)"},
         {{"dipole.nec"}, "nec2c not found: install Debian's nec2c package", true},
@@ -288,6 +311,13 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         write_file("badtag.nec", geometry + "EX 0 7 11 0 1 0\nFR 0 1 0 0 142 0\nEN\n");
         write_file("nolabel.nec", geometry + "EX 0 1 11 0 1 0\nZZ 1\nEN\n");
         write_file("noex.nec", geometry + "FR 0 1 0 0 142 0\nEN\n");
+        write_file("zero.nec",
+                   "CM\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGW 2 3 1 0 0 1 0 0 "
+                   ".001\nGE 0\nEX 0 1 11 0 1 0\nEN\n");
+        write_file("tworuns.nec", geometry +
+                                      "EX 0 1 11 0 1 0\nFR 0 1 0 0 142 0\nXQ\n"
+                                      "EX 0 1 10 0 1 0\nFR 0 1 0 0 142 0\nXQ\nEN\n");
+        write_file("nan.nec", geometry + "EX 0 1 11 0 1 0\nFR 0 1 0 0 nan 0\nEN\n");
         write_file("wave.nec", geometry + "EX 1 1 1 0 90 0 0\nFR 0 1 0 0 142 0\nEN\n");
         const auto before = testing_support::directory_names();
         std::vector<std::string> args = c.args;
