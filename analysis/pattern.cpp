@@ -59,7 +59,12 @@ double walk_down(const Cut& c, std::size_t top, int dir, double level) {
         if (!next) return nan;
         const auto [j, gap] = *next;
         if (c.gain[j] < level) {
-            return distance + gap * (c.gain[k] - level) / (c.gain[k] - c.gain[j]);
+            // Into a direction without field the power falls to nothing:
+            // the crossing is interpolated in power, not in dB.
+            const double part = std::isfinite(c.gain[j])
+                                    ? (c.gain[k] - level) / (c.gain[k] - c.gain[j])
+                                    : 1 - std::pow(10.0, (level - c.gain[k]) / 10);
+            return distance + gap * part;
         }
         distance += gap;
         k = j;
@@ -301,7 +306,7 @@ Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const
     const Sample* best = nullptr;
     for (const Pattern* p : patterns) {
         for (const Sample& s : *p) {
-            if (!best || s.gain > best->gain) best = &s;
+            if (has_field(s) && (!best || s.gain > best->gain)) best = &s;
         }
     }
     if (!best) return {nan, {}, nan, nan, nan, nan};
@@ -323,7 +328,8 @@ Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const
             if (d > 1e-9) rear = std::max(rear, s.gain);
         }
     }
-    f.fb = f.gain - opposite->gain;
+    // No field behind is no figure: nec2c gives no gain to measure against.
+    f.fb = has_field(*opposite) ? f.gain - opposite->gain : nan;
     f.fr = std::isfinite(rear) ? f.gain - rear : nan;
     f.bw_e = beamwidth(e, f.beam);
     f.bw_h = beamwidth(h, f.beam);
