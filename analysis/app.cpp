@@ -1,22 +1,27 @@
 // One run of korva-nec: the options, the design or deck, the output files
-// made ready, the sweep with its progress, the files named, then the table
-// and summary.  Every error is caught here, once, and becomes its line on
-// standard error and status 2.
+// made ready, the sweep with its progress, the files put in place, then the
+// table and summary.  Every error is caught here, once, and becomes its
+// line on standard error and status 2.  A signal ends the run where it
+// comes: the system layer's handler ends the children and removes every
+// temporary file and folder, so nothing half-made is left or put in place.
 #include "analysis/app.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <iostream>
 #include <memory>
 
-#include "analysis/interrupts.hpp"
 #include "analysis/options.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/plot.hpp"
 #include "analysis/source.hpp"
 #include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
+#include "system/output_file.hpp"
+#include "system/signals.hpp"
+#include "system/standard_output.hpp"
 
 namespace analysis {
 
@@ -46,19 +51,33 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// The output files, made at the start (so that a folder that cannot take
-// them fails before the sweep) and named only when every one is whole.
+// The output files, made ready at the start (so that a folder that cannot
+// take them fails before the sweep) and put in place together, only when
+// every one is whole.
 struct OutputFiles {
-    std::unique_ptr<PendingFile> csv, s1p, plot;
+    std::unique_ptr<sys::OutputFile> csv, s1p, plot;
 
     explicit OutputFiles(const Options& o) {
         try {
-            if (!o.csv.empty()) csv = std::make_unique<PendingFile>(o.csv);
-            if (!o.s1p.empty()) s1p = std::make_unique<PendingFile>(o.s1p);
-            if (!o.plot.empty()) plot = std::make_unique<PendingFile>(o.plot);
-        } catch (const OutputFileError& e) {
-            throw InputError(e.what());
+            if (!o.csv.empty()) csv = std::make_unique<sys::OutputFile>(o.csv);
+            if (!o.s1p.empty()) s1p = std::make_unique<sys::OutputFile>(o.s1p);
+            if (!o.plot.empty()) plot = std::make_unique<sys::OutputFile>(o.plot);
+        } catch (const sys::FileError& e) {
+            throw InputError(std::string("cannot write ") + e.what());
         }
+    }
+
+    // Whether one of them is written to standard output, which then holds
+    // that file alone.
+    bool on_standard_output() const {
+        struct stat out {};
+        if (::fstat(STDOUT_FILENO, &out) != 0) return false;
+        for (const auto* f : {csv.get(), s1p.get(), plot.get()}) {
+            if (f && f->direct() && f->device() == out.st_dev && f->inode() == out.st_ino) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void write(const Options& o, const Source& src, const SweepResult& sweep,
@@ -68,14 +87,14 @@ struct OutputFiles {
             if (s1p) s1p->write(s1p_text(sweep, z0[0], src.title));
             if (plot) {
                 const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design};
-                write_plot(sheet, o.plot_format, plot->temporary(), o.plot);
+                plot->write(plot_bytes(sheet, o.plot_format));
             }
-            interrupts::Hold hold;
-            for (auto* f : {csv.get(), s1p.get(), plot.get()}) {
-                if (f) f->commit();
-            }
-        } catch (const OutputFileError& e) {
-            throw InputError(e.what());
+            sys::OutputFile* const all[] = {csv.get(), s1p.get(), plot.get()};
+            sys::commit_all(all, 3);
+        } catch (const sys::FileError& e) {
+            throw InputError(std::string("cannot write ") + e.what());
+        } catch (const PlotError& e) {
+            throw InputError("cannot draw " + o.plot + ": " + e.what());
         }
     }
 };
@@ -101,12 +120,12 @@ int analyse(const Options& o) {
     const Summary summary = summarise(sweep, src.estimate);
     files.write(o, src, sweep, summary, s.z0);
 
-    if (!o.quiet) {
-        std::cout << table_text(sweep, s.z0) << "\n";
+    if (!o.quiet && !files.on_standard_output()) {
+        std::string text = table_text(sweep, s.z0) + "\n";
         for (const std::string& line : summary_lines(summary, s.z0, src.design)) {
-            std::cout << line << "\n";
+            text += line + "\n";
         }
-        std::cout << std::flush;
+        sys::write_standard_output(text);
     } else {
         for (const Warning& w : summary.warnings) {
             std::cerr << "korva-nec: " << warning_text(w, s.z0, src.design) << "\n";
@@ -118,16 +137,16 @@ int analyse(const Options& o) {
 }  // namespace
 
 int korva_nec(const std::vector<std::string>& args) {
-    interrupts::install();
+    sys::handle_ending_signals();
     int status = 2;
     try {
         const Options o = parse_options(args);
         if (o.help) {
-            std::cout << usage_text();
+            sys::write_standard_output(usage_text());
             return 0;
         }
         if (o.version) {
-            std::cout << "korva-nec " KORVA_VERSION "\n";
+            sys::write_standard_output("korva-nec " KORVA_VERSION "\n");
             return 0;
         }
         status = analyse(o);
@@ -137,13 +156,13 @@ int korva_nec(const std::vector<std::string>& args) {
     } catch (const InputError& e) {
         std::cerr << "korva-nec: " << e.what() << "\n";
         status = 2;
-    } catch (const Interrupted& i) {
-        interrupts::end_by_signal(i.signal);
+    } catch (const sys::FileError& e) {
+        std::cerr << "korva-nec: " << e.what() << "\n";
+        status = 2;
     } catch (const std::exception& e) {
         std::cerr << "korva-nec: " << e.what() << "\n";
         status = 2;
     }
-    if (const int sig = interrupts::caught()) interrupts::end_by_signal(sig);
     return status;
 }
 

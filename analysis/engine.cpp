@@ -1,10 +1,6 @@
 #include "analysis/engine.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,14 +8,15 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <semaphore>
-#include <sstream>
 #include <thread>
 
-#include "analysis/interrupts.hpp"
+#include "system/child.hpp"
+#include "system/input_file.hpp"
+#include "system/programs.hpp"
+#include "system/standard_output.hpp"
 
 namespace analysis {
 
@@ -27,39 +24,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "korva-nec-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw EngineError("cannot make a temporary folder in " +
-                              fs::temp_directory_path().string() + ": " + std::strerror(errno));
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string read_whole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The deck for nec2c, in the chunk's private folder.
+void write_deck(const fs::path& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = fd < 0 ? errno : sys::write_all(fd, text);
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) throw EngineError("cannot write " + path.string() + ": " + std::strerror(err));
 }
 
-void write_whole(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out.flush()) throw EngineError("cannot write " + path.string());
+std::string read_whole(const fs::path& path) {
+    try {
+        return sys::read_regular_file(path.string());
+    } catch (const sys::FileError& e) {
+        throw EngineError(std::string("cannot read nec2c's output: ") + e.what());
+    }
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -69,7 +47,8 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// Everything the threads of one run share.
+// Everything the threads of one run share.  A failure ends this run's own
+// children, none of another run's.
 struct Run {
     std::mutex mutex;
     std::condition_variable changed;
@@ -77,15 +56,23 @@ struct Run {
     int points_done = 0;
     std::string error;  // the first failure
     std::atomic<bool> stop{false};
+    std::vector<sys::Child*> children;  // those running now
     std::chrono::duration<double> read_time{0};
 
     void fail(const std::string& message) {
-        {
-            std::lock_guard lock(mutex);
-            if (error.empty()) error = message;
-        }
+        std::lock_guard lock(mutex);
+        if (error.empty()) error = message;
         stop = true;
-        interrupts::end_children();
+        for (sys::Child* child : children) child->end();
+    }
+    void started(sys::Child* child) {
+        std::lock_guard lock(mutex);
+        children.push_back(child);
+        if (stop) child->end();
+    }
+    void ended(sys::Child* child) {
+        std::lock_guard lock(mutex);
+        std::erase(children, child);
     }
     void done(int points) {
         std::lock_guard lock(mutex);
@@ -95,76 +82,41 @@ struct Run {
     }
 };
 
-bool abandoned(const Run& run) { return run.stop || interrupts::caught() != 0; }
-
-pid_t start_nec2c(const fs::path& nec2c, const fs::path& folder) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const std::string log = (folder / "log.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-
-    // A group of its own, so that a Ctrl-C at the terminal reaches only
-    // korva-nec, which ends the children itself; default signal actions.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attr, 0);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-
-    const std::string program = nec2c.string();
-    const std::string in = (folder / "in.nec").string();
-    const std::string out = (folder / "out.txt").string();
-    const char* argv[] = {"nec2c", "-i", in.c_str(), "-o", out.c_str(), nullptr};
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attr,
-                                   const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (failed) throw EngineError("cannot start " + program + ": " + std::strerror(failed));
-    return pid;
-}
-
-// Waits for the child without reaping it first, so that its number is not
-// free for another process while the signal handler may still end it.
-int wait_for(pid_t pid) {
-    siginfo_t info{};
-    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-    }
-    interrupts::remove_child(pid);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+// nec2c in the chunk's own folder, with names relative to it, so that a
+// long TMPDIR never makes a name too long for nec2c.
+sys::ChildSettings nec2c_settings(const fs::path& nec2c, const fs::path& folder) {
+    sys::ChildSettings s;
+    s.program = nec2c.string();
+    s.name = "nec2c";
+    s.arguments = {"-i", "in.nec", "-o", "out.txt"};
+    s.folder = folder.string();
+    s.output = "log.txt";
+    return s;
 }
 
 // True when the output was read.
-bool run_chunk(const fs::path& nec2c, const fs::path& folder, Run& run, NecOutput& output) {
-    if (abandoned(run)) return false;
-    const pid_t pid = start_nec2c(nec2c, folder);
-    if (!interrupts::add_child(pid)) {
-        kill(pid, SIGKILL);
-        wait_for(pid);
-        throw EngineError("too many nec2c processes");
+bool run_chunk(const fs::path& nec2c, const ChunkDeck& deck, Run& run, NecOutput& output) {
+    if (run.stop) return false;
+    const sys::TempFolder folder("korva-nec");
+    const fs::path dir = folder.path();
+    write_deck(dir / "in.nec", deck.text);
+    int status = 0;
+    {
+        sys::Child child(nec2c_settings(nec2c, dir));
+        run.started(&child);
+        status = child.wait();
+        run.ended(&child);
     }
-    if (abandoned(run)) kill(pid, SIGKILL);
-    const int status = wait_for(pid);
-    if (abandoned(run)) return false;
+    if (run.stop) return false;
 
     if (WIFSIGNALED(status)) {
-        throw EngineError("nec2c ended by signal " + std::to_string(WTERMSIG(status)));
+        throw EngineError("nec2c ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                          strsignal(WTERMSIG(status)) + ")");
     }
-    const std::string text = read_whole(folder / "out.txt");
+    const std::string text = read_whole(dir / "out.txt");
     if (WEXITSTATUS(status) != 0) {
         std::string message = nec2c_message(text);
-        if (message.empty()) message = nec2c_message(read_whole(folder / "log.txt"));
+        if (message.empty()) message = nec2c_message(read_whole(dir / "log.txt"));
         if (message.empty()) message = "failed with status " + std::to_string(WEXITSTATUS(status));
         throw EngineError("nec2c: " + message);
     }
@@ -183,19 +135,9 @@ bool run_chunk(const fs::path& nec2c, const fs::path& folder, Run& run, NecOutpu
 }  // namespace
 
 std::optional<fs::path> find_nec2c() {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path ? path : "/usr/bin:/bin";
-    while (true) {
-        const std::size_t colon = dirs.find(':');
-        const std::string_view dir = dirs.substr(0, colon);
-        const fs::path candidate = fs::path(dir.empty() ? "." : std::string(dir)) / "nec2c";
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) {
-            return fs::absolute(candidate);
-        }
-        if (colon == std::string_view::npos) return std::nullopt;
-        dirs.remove_prefix(colon + 1);
-    }
+    const sys::FoundProgram found = sys::find_program("nec2c");
+    if (!found) return std::nullopt;
+    return fs::path(found.path);
 }
 
 std::string nec2c_message(std::string_view output) {
@@ -221,13 +163,6 @@ std::string nec2c_message(std::string_view output) {
 
 std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Progress& progress,
                                    const OnOutput& on_output) {
-    if (const int sig = interrupts::caught()) throw Interrupted{sig};
-    std::vector<std::unique_ptr<TempFolder>> folders;
-    for (const ChunkDeck& deck : decks) {
-        folders.push_back(std::make_unique<TempFolder>());
-        write_whole(folders.back()->path() / "in.nec", deck.text);
-    }
-
     Run run;
     std::vector<NecOutput> outputs(decks.size());
     std::vector<std::thread> threads;
@@ -237,7 +172,7 @@ std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Pr
         threads.emplace_back([&, i] {
             slots.acquire();
             try {
-                if (run_chunk(nec2c_, folders[i]->path(), run, outputs[i]) && on_output) {
+                if (run_chunk(nec2c_, decks[i], run, outputs[i]) && on_output) {
                     on_output(i, outputs[i]);
                 }
             } catch (const std::exception& e) {
@@ -262,9 +197,6 @@ std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Pr
     }
     for (std::thread& t : threads) t.join();
     read_time_ += run.read_time;
-    folders.clear();
-
-    if (const int sig = interrupts::caught()) throw Interrupted{sig};
     if (!run.error.empty()) throw EngineError(run.error);
     return outputs;
 }

@@ -1,6 +1,8 @@
 // nec2c as child processes: one process and one private temporary folder
-// per deck, all started at once, each output read by the thread that
-// waited for its process as soon as the process ends.
+// per deck, at most so many at once, each output read by the thread that
+// waited for its process as soon as the process ends.  The children and
+// folders are the system layer's: owned by the run, and gone with it
+// whatever the way out, a signal included.
 #pragma once
 
 #include <chrono>
@@ -15,18 +17,12 @@
 
 namespace analysis {
 
-// nec2c on PATH, or nullopt.
+// nec2c beside this program or in PATH's folders from the root, or nullopt.
 std::optional<std::filesystem::path> find_nec2c();
 
 // A deck nec2c rejected, or a run that failed: the message for the user.
 class EngineError : public std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-// A signal ended the run; every child has been ended and every temporary
-// folder removed by the time this is thrown.
-struct Interrupted {
-    int signal = 0;
 };
 
 struct ChunkDeck {
@@ -49,8 +45,8 @@ public:
     // too.  What it throws fails the run.
     using OnOutput = std::function<void(std::size_t deck, const NecOutput& output)>;
 
-    // The outputs in the order of the decks.  Raises EngineError (the
-    // first failure; the other children are ended) or Interrupted.
+    // The outputs in the order of the decks.  Raises EngineError: the
+    // first failure, after the run's other children are ended.
     std::vector<NecOutput> run(const std::vector<ChunkDeck>& decks, const Progress& progress = {},
                                const OnOutput& on_output = {});
 

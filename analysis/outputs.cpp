@@ -1,18 +1,9 @@
 #include "analysis/outputs.hpp"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "analysis/summary.hpp"
 
@@ -60,39 +51,6 @@ std::string s1p_text(const SweepResult& sweep, double z0, const std::string& tit
                 plain_decimal(s11.imag()) + "\n";
     }
     return text;
-}
-
-PendingFile::PendingFile(std::string target) : target_(std::move(target)) {
-    const std::filesystem::path path(target_);
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw OutputFileError("cannot write " + target_ + ": " + std::strerror(errno));
-    close(fd);
-    temporary_ = pattern;
-}
-
-PendingFile::~PendingFile() {
-    if (!committed_) std::remove(temporary_.c_str());
-}
-
-void PendingFile::write(const std::string& bytes) {
-    std::FILE* f = std::fopen(temporary_.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int error = errno;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) throw OutputFileError("cannot write " + target_ + ": " + std::strerror(error));
-}
-
-void PendingFile::commit() {
-    // mkstemp makes the file private; the result is an ordinary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary_.c_str(), 0666 & ~mask);
-    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        throw OutputFileError("cannot write " + target_ + ": " + std::strerror(errno));
-    }
-    committed_ = true;
 }
 
 }  // namespace analysis

@@ -425,10 +425,14 @@ void draw_sheet(cairo_t* cr, const PlotSheet& sheet) {
     summary_panel(cr, sheet, boxes[5]);
 }
 
-void check(cairo_status_t status, const std::string& target) {
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw OutputFileError("cannot write " + target + ": " + cairo_status_to_string(status));
-    }
+void check(cairo_status_t status) {
+    if (status != CAIRO_STATUS_SUCCESS) throw PlotError(cairo_status_to_string(status));
+}
+
+// cairo hands the file's bytes here, to be written by the caller.
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -458,10 +462,10 @@ std::vector<std::size_t> polar_points(const SweepResult& sweep) {
     return {0, middle, n - 1, worst};
 }
 
-void write_plot(const PlotSheet& sheet, PlotFormat format, const std::string& path,
-                const std::string& target) {
+std::string plot_bytes(const PlotSheet& sheet, PlotFormat format) {
     using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     SurfacePtr surface(nullptr, cairo_surface_destroy);
+    std::string bytes;
     double scale = 1;
     switch (format) {
         case PlotFormat::Png:
@@ -469,32 +473,34 @@ void write_plot(const PlotSheet& sheet, PlotFormat format, const std::string& pa
                 cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheet_width, sheet_height));
             break;
         case PlotFormat::Svg:
-            surface.reset(cairo_svg_surface_create(path.c_str(), sheet_width, sheet_height));
+            surface.reset(cairo_svg_surface_create_for_stream(append_bytes, &bytes, sheet_width,
+                                                              sheet_height));
             break;
         case PlotFormat::Pdf:
             scale = 0.5;
-            surface.reset(
-                cairo_pdf_surface_create(path.c_str(), sheet_width * scale, sheet_height * scale));
+            surface.reset(cairo_pdf_surface_create_for_stream(
+                append_bytes, &bytes, sheet_width * scale, sheet_height * scale));
             break;
     }
-    check(cairo_surface_status(surface.get()), target);
+    check(cairo_surface_status(surface.get()));
     cairo_t* cr = cairo_create(surface.get());
     cairo_scale(cr, scale, scale);
     draw_sheet(cr, sheet);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
-    check(drawn, target);
+    check(drawn);
     if (format == PlotFormat::Png) {
-        check(cairo_surface_write_to_png(surface.get(), path.c_str()), target);
+        check(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes));
     }
     cairo_surface_finish(surface.get());
-    const cairo_status_t written = cairo_surface_status(surface.get());
+    const cairo_status_t finished = cairo_surface_status(surface.get());
     surface.reset();
     // The sheet is drawn once a run: cairo's and fontconfig's font caches
     // go with it, so that nothing of the fonts outlives the drawing.
     cairo_debug_reset_static_data();
     FcFini();
-    check(written, target);
+    check(finished);
+    return bytes;
 }
 
 }  // namespace analysis

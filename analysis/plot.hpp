@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,13 @@ std::vector<Box> panel_boxes();
 // (the lowest F/B), as indexes of the sweep's points.
 std::vector<std::size_t> polar_points(const SweepResult& sweep);
 
-// Writes the sheet to `path` (the format by the caller's choice, not by
-// the name).  Raises OutputFileError.
-void write_plot(const PlotSheet& sheet, PlotFormat format, const std::string& path,
-                const std::string& target);
+// cairo could not draw the sheet; what() is its reason.
+class PlotError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The sheet as the bytes of a file of that format (the caller's choice,
+// not the name's).  Raises PlotError.
+std::string plot_bytes(const PlotSheet& sheet, PlotFormat format);
 
 }  // namespace analysis

@@ -12,6 +12,7 @@
 #include "analysis/design_source.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/summary.hpp"
+#include "system/input_file.hpp"
 
 namespace analysis {
 
@@ -37,13 +38,11 @@ FileKind file_kind(const std::string& file) {
 }
 
 std::string read_input(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InputError(file + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw InputError(file + ": cannot be read");
-    if (std::filesystem::is_directory(file)) throw InputError(file + ": is a folder");
-    return text.str();
+    try {
+        return sys::read_regular_file(file);
+    } catch (const sys::FileError& e) {
+        throw InputError(e.what());
+    }
 }
 
 Source design_source(const Options& o, FileKind kind, const std::string& text) {

@@ -7,7 +7,7 @@
 #include "console/number_forms.hpp"
 #include "console/programs.hpp"
 #include "console/runtime_error.hpp"
-#include "console/signals.hpp"
+#include "system/signals.hpp"
 
 namespace console {
 
@@ -32,7 +32,7 @@ char shown_char(char ch) {
 // A signal that ends the program first discards the channels' temporary
 // files; a write past the file-size limit fails as a full disk and one to a
 // closed pipe as a write error, instead of ending the program.
-Console::Console(Display& display) : display_(display) { handle_ending_signals(); }
+Console::Console(Display& display) : display_(display) { sys::handle_ending_signals(); }
 
 Console::~Console() { channels_.discard_all(); }
 

@@ -1,6 +1,6 @@
-// Channels on files and devices: reading a file whole, writing through a
-// temporary file put in place on close, the mapping of system errors to
-// run-time errors; finding files without regard to case, and the listing.
+// Channels on files and devices, through the system layer's reading and
+// writing; the mapping of system errors to run-time errors; finding files
+// without regard to case, and the listing.
 #include "console/files.hpp"
 
 #include <dirent.h>
@@ -74,40 +74,11 @@ void check_name(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) raise(ErrorCode::BadFileName);
 }
 
-// Closes a descriptor at the end of the scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor() { ::close(fd); }  // only read from: its close can lose nothing
-};
-
-// The file a name leads to: the name itself, or the end of its chain of
-// symbolic links (which need not exist yet).
-std::string link_target(const std::string& name) {
-    std::string at = name;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        std::vector<char> to(PATH_MAX);
-        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
-        if (n < 0) raise_errno(errno, false);
-        if (static_cast<std::size_t>(n) >= to.size()) raise(ErrorCode::BadFileName);
-        const std::string link(to.data(), static_cast<std::size_t>(n));
-        at = link.front() == '/' ? link : directory_of(at) + "/" + link;
-    }
-    raise(ErrorCode::PathFileAccessError);
-}
-
-// The name of a temporary file beside base in dir: hidden, and cut short
-// where the folder's names would not hold it, so that a file whose own
-// name fits always has a temporary name that fits too.
-std::string temporary_pattern(const std::string& dir, const std::string& base) {
-    const std::string_view suffix = ".XXXXXX";
-    long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
-    if (most <= 0) most = NAME_MAX;
-    std::string name = "." + base;
-    const std::size_t room = static_cast<std::size_t>(most) - suffix.size();
-    if (name.size() > room) name.resize(room);
-    return dir + "/" + name + std::string(suffix);
+// The run-time error for a failure the system layer reports: its own
+// reasons (not a regular file, too large) are an access error.
+[[noreturn]] void raise_file_error(const sys::FileError& e, bool reading) {
+    if (e.code() == 0) raise(ErrorCode::PathFileAccessError);
+    raise_errno(e.code(), reading);
 }
 
 }  // namespace
@@ -237,7 +208,7 @@ std::int64_t free_bytes(std::string_view pattern) {
 
 // ---------------------------------------------------------------------------
 
-ChannelFile::~ChannelFile() { discard(); }
+ChannelFile::~ChannelFile() = default;
 
 std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode, FileUse use) {
     check_name(name);
@@ -265,175 +236,58 @@ std::unique_ptr<ChannelFile> ChannelFile::open(std::string_view name, Mode mode,
     return ch;
 }
 
-// Files read are small; holding one whole keeps item scanning cheap.  Only a
-// regular file is read (a FIFO would wait for ever, a device never end),
-// checked on the descriptor opened so that the name cannot change beneath
-// us, and only up to the largest size the programs can use.
+// Files read are small; holding one whole keeps item scanning cheap.
 void ChannelFile::read_whole(const std::string& name) {
     const std::string path = resolve_existing(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT && !is_directory(directory_of(path))) raise(ErrorCode::PathNotFound);
-        raise_errno(err, true);
-    }
-    const Descriptor opened{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) raise_errno(errno, true);
-    if (!S_ISREG(st.st_mode) || st.st_size > largest_file_read) {
-        raise(ErrorCode::PathFileAccessError);
-    }
-    contents_.reserve(static_cast<std::size_t>(st.st_size));
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            raise_errno(errno, true);
+    try {
+        contents_ = sys::read_regular_file(path);
+    } catch (const sys::FileError& e) {
+        if (e.code() == ENOENT && !is_directory(directory_of(path))) {
+            raise(ErrorCode::PathNotFound);
         }
-        // A file that grows while it is read is held to the same limit.
-        if (static_cast<std::int64_t>(contents_.size()) + got > largest_file_read) {
-            raise(ErrorCode::PathFileAccessError);
-        }
-        contents_.append(block, static_cast<std::size_t>(got));
+        raise_file_error(e, true);
     }
     reader_.emplace(contents_);
 }
 
 // Writing and appending go to a temporary file beside the file the name
-// leads to; a device or a FIFO takes the bytes directly.
+// leads to; a device or a FIFO takes the bytes directly, and a FIFO that
+// nobody reads is a printer not there.
 void ChannelFile::start_writing(const std::string& name) {
-    const std::string path = link_target(mode_ == Mode::Append ? resolve_existing(name) : name);
-    const std::string dir = directory_of(path);
-    if (!is_directory(dir)) raise(ErrorCode::PathNotFound);
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return write_directly(path);
-    if (exists && !S_ISREG(st.st_mode)) raise(ErrorCode::PathFileAccessError);
-    if (exists && ::access(path.c_str(), W_OK) != 0) raise(ErrorCode::PermissionDenied);
-    std::string tmp = temporary_pattern(dir, base_of(path));
-    std::vector<char> buf(tmp.begin(), tmp.end());
-    buf.push_back('\0');
-    {
-        const EndingSignalsHeld held;
-        const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-        if (fd < 0) raise_errno(errno, false);
-        if (!temporary_removed_.hold(buf.data(), RemovedOnSignal::Kind::File)) {
-            ::unlink(buf.data());
-            ::close(fd);
-            raise(ErrorCode::TooManyFiles);
-        }
-        temporary_ = buf.data();
-        file_ = ::fdopen(fd, "wb");
-        if (file_ == nullptr) {
-            ::close(fd);
-            raise_errno(errno, false);
-        }
+    sys::WriteSettings settings;
+    settings.append = mode_ == Mode::Append;
+    settings.sync = use_ == FileUse::Kept;
+    settings.fifo_needs_reader = true;
+    // A file named "-" is a file here, never standard output.
+    const std::string path = name == "-" ? "./-" : name;
+    try {
+        out_ = std::make_unique<sys::OutputFile>(settings.append ? resolve_existing(path) : path,
+                                                 settings);
+    } catch (const sys::FileError& e) {
+        raise_file_error(e, false);
     }
-    target_ = path;
-    if (mode_ == Mode::Append && exists) copy_in(path);
-}
-
-// A printer behind a device or a FIFO: no temporary file, and nothing to
-// put in place on close.  A FIFO that nobody reads is a printer not there.
-void ChannelFile::write_directly(const std::string& path) {
-    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode_ == Mode::Append ? O_APPEND : 0);
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) raise_errno(errno, false);
-    // Once open, writes may wait for the reader as a printer's would;
-    // should the flag stay, a write that cannot wait fails and says so.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file_ = ::fdopen(fd, "wb");
-    if (file_ == nullptr) {
-        ::close(fd);
-        raise_errno(errno, false);
-    }
-    target_ = path;
-}
-
-// What an appended file holds already goes first into the temporary file.
-void ChannelFile::copy_in(const std::string& path) {
-    std::FILE* old = std::fopen(path.c_str(), "rb");
-    if (old == nullptr) raise_errno(errno, true);
-    char block[8192];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, old)) > 0) {
-        if (std::fwrite(block, 1, got, file_) != got) {
-            const int err = errno;
-            std::fclose(old);
-            raise_errno(err, false);
-        }
-    }
-    std::fclose(old);
 }
 
 void ChannelFile::write(std::string_view bytes) {
-    if (file_ == nullptr || bytes.empty()) return;
-    // The channel's file is this thread's alone: no lock for each write.
-    if (::fwrite_unlocked(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        raise_errno(errno, false);
+    if (!out_) return;
+    try {
+        out_->write(bytes);
+    } catch (const sys::FileError& e) {
+        raise_file_error(e, false);
+    }
 }
 
 void ChannelFile::commit() {
-    if (file_ == nullptr) return;
-    std::FILE* f = file_;
-    file_ = nullptr;
-    if (temporary_.empty()) {
-        // Written directly: what a device refuses is lost, and said so.
-        const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0;
-        const int err = errno;
-        if (std::fclose(f) != 0 && !failed) raise_errno(errno, false);
-        if (failed) raise_errno(err, false);
-        return;
+    if (!out_) return;
+    const std::unique_ptr<sys::OutputFile> out = std::move(out_);
+    try {
+        out->commit();
+    } catch (const sys::FileError& e) {
+        raise_file_error(e, false);
     }
-    const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0 ||
-                        (use_ == FileUse::Kept && ::fsync(::fileno(f)) != 0);
-    const int err = errno;
-    std::fclose(f);  // all is written (and synced): the close has nothing left to fail on
-    if (failed) {
-        drop_temporary();
-        raise_errno(err, false);
-    }
-    // The new file takes the permissions of the one it replaces, but never
-    // its set-id bits, or the usual ones for a new file.
-    struct stat st {};
-    mode_t perms;
-    if (::stat(target_.c_str(), &st) == 0) {
-        perms = st.st_mode & 07777 & ~(S_ISUID | S_ISGID);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        perms = 0666 & ~mask;
-    }
-    // Should this fail, the file keeps the owner-only permissions it was
-    // made with: no reason to lose what was written.
-    ::chmod(temporary_.c_str(), perms);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const int rerr = errno;
-        drop_temporary();
-        raise_errno(rerr, false);
-    }
-    temporary_.clear();
-    temporary_removed_.release();
 }
 
-void ChannelFile::discard() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    drop_temporary();
-}
-
-// A temporary file that cannot be removed is left behind under its hidden
-// name; the target is untouched either way.
-void ChannelFile::drop_temporary() {
-    if (temporary_.empty()) return;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-    temporary_removed_.release();
-}
+void ChannelFile::discard() { out_.reset(); }
 
 // ---------------------------------------------------------------------------
 

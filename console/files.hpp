@@ -2,16 +2,16 @@
 // them: finding a file without regard to case, deleting one, and the
 // directory listing.
 //
-// A file opened for writing or appending is written to a temporary file
-// beside it and renamed over the target only when the channel is closed
-// normally; a channel discarded (the error trap, an abandoned dialogue, a
-// signal) leaves the target as it was.  A name that is a symbolic link
-// stands for the file it leads to; a character device or a FIFO (a
-// printer) is written directly.  Only regular files are read.
+// Files are written and read by the system layer's rules: a file opened for
+// writing or appending is written to a temporary file beside it and put in
+// place only when the channel is closed normally; a channel discarded (the
+// error trap, an abandoned dialogue, a signal) leaves the target as it was.
+// A name that is a symbolic link stands for the file it leads to; a
+// character device or a FIFO (a printer) is written directly.  Only regular
+// files are read.  What the system reports becomes the run-time error.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "console/items.hpp"
-#include "console/signals.hpp"
+#include "system/input_file.hpp"
+#include "system/output_file.hpp"
 
 namespace console {
 
@@ -60,23 +61,17 @@ private:
     ChannelFile() = default;
     void read_whole(const std::string& path);
     void start_writing(const std::string& path);
-    void write_directly(const std::string& path);
-    void copy_in(const std::string& path);
-    void drop_temporary();
 
     Kind kind_ = Kind::File;
     Mode mode_ = Mode::Read;
     FileUse use_ = FileUse::Kept;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<sys::OutputFile> out_;
     std::string contents_;  // a file being read, whole
     std::optional<ItemScanner> reader_;
-    std::string target_;     // the file written, once committed
-    std::string temporary_;  // where writes go until then
-    RemovedOnSignal temporary_removed_;
 };
 
 // The largest file read: far above the largest deck or design file.
-inline constexpr std::int64_t largest_file_read = std::int64_t{256} << 20;
+inline constexpr std::int64_t largest_file_read = sys::largest_file_read;
 
 // The channel table, indexed by number.
 class Channels {

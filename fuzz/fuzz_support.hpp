@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/display.hpp"
-#include "console/signals.hpp"
+#include "system/signals.hpp"
 
 namespace fuzz_support {
 
@@ -49,7 +49,7 @@ inline void keep_fuzzer_signal_handlers() {
     static const bool done = [] {
         static struct sigaction found[NSIG];
         for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, nullptr, &found[sig]);
-        console::handle_ending_signals();
+        sys::handle_ending_signals();
         for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &found[sig], nullptr);
         return true;
     }();

@@ -134,8 +134,9 @@ bool Child::reaped() const {
 
 void Child::end() {
     std::lock_guard lock(mutex_);
-    // The number stays ours until reaped, so this reaches no stranger.
-    if (!reaped_) ::kill(-pid_, SIGKILL);
+    // The number stays ours until reaped, so this reaches no stranger;
+    // once the process is ending, the signal handler reaps the children.
+    if (!reaped_ && !ending()) ::kill(-pid_, SIGKILL);
 }
 
 // The child has ended (a zombie): reaped under the lock, so that end()

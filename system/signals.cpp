@@ -75,14 +75,13 @@ void end_children() {
         const pid_t pid = slot.load(std::memory_order_acquire);
         if (pid > 0) ::kill(-pid, SIGKILL);
     }
-    // Each waited for, not reaped (its owner may be reaping it): once it
-    // is a zombie it can write nothing more into its folder.
+    // Each reaped here, so that none outlives us even as a zombie, and
+    // once gone it can write nothing more into its folder.  The owners
+    // send nothing more once ending() holds.
     for (auto& slot : g_children) {
         const pid_t pid = slot.load(std::memory_order_acquire);
         if (pid <= 0) continue;
-        siginfo_t info;
-        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
-               errno == EINTR) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
 }

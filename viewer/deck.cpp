@@ -152,14 +152,14 @@ std::string ScratchPlace::scratch_file() {
             std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/tesquin2-XXXXXX";
         std::vector<char> made(pattern.begin(), pattern.end());
         made.push_back('\0');
-        const console::EndingSignalsHeld held;
+        const sys::EndingSignalsHeld held;
         // No folder of our own either: the working folder's refusal stands.
         if (::mkdtemp(made.data()) == nullptr) console::raise(console::ErrorCode::PermissionDenied);
         folder_ = made.data();
         // With the table full (it never is) the folder would outlive only
         // a signal, not a normal end.
-        folder_removed_.hold(folder_, console::RemovedOnSignal::Kind::Folder);
-        file_removed_.hold(folder_ + "/" + scratch_name, console::RemovedOnSignal::Kind::File);
+        folder_removed_.hold(folder_, sys::RemovedOnSignal::Kind::Folder);
+        file_removed_.hold(folder_ + "/" + scratch_name, sys::RemovedOnSignal::Kind::File);
     }
     return folder_ + "/" + scratch_name;
 }

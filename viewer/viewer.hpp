@@ -8,7 +8,7 @@
 
 #include "console/console.hpp"
 #include "console/places.hpp"
-#include "console/signals.hpp"
+#include "system/signals.hpp"
 
 namespace viewer {
 
@@ -69,7 +69,7 @@ public:
 
 private:
     std::string folder_;
-    console::RemovedOnSignal folder_removed_, file_removed_;
+    sys::RemovedOnSignal folder_removed_, file_removed_;
 };
 
 struct Viewer {

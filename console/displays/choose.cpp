@@ -17,7 +17,7 @@
 #ifdef KORVA_WINDOW
 #include "console/modules.hpp"
 #endif
-#include "console/signals.hpp"
+#include "system/signals.hpp"
 
 namespace console {
 
@@ -82,7 +82,7 @@ std::unique_ptr<Display> choose_display(std::string_view program_name,
     const std::string program(program_name);
     hold_standard_descriptors();
     // Before any display, so that no library puts its own handlers first.
-    handle_ending_signals();
+    sys::handle_ending_signals();
     const std::string asked = environment("KORVA_DISPLAY");
     if (!asked.empty() && !known_display(asked)) {
         cannot_start(program, "KORVA_DISPLAY must be window, terminal or script");

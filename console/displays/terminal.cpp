@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/signals.hpp"
+#include "system/signals.hpp"
 
 namespace console {
 
@@ -84,7 +84,7 @@ extern "C" void on_stop(int) {
     if (g_state == held) g_state = lent;
     // Stop as if we had never caught it; the shell has its terminal back.
     struct sigaction ours {};
-    raise_as_default(SIGTSTP, &ours);
+    sys::raise_as_default(SIGTSTP, &ours);
     // Continued; or never stopped, as in a process group without a shell.
     ::sigaction(SIGTSTP, &ours, nullptr);
     if (g_state == lent) take_terminal_back();
@@ -107,15 +107,15 @@ void install_handlers() {
         sigemptyset(&action.sa_mask);
         sigaction(sig, &action, &previous);
     };
-    handle_ending_signals();
-    set_before_death(restore_terminal);
+    sys::handle_ending_signals();
+    sys::set_before_death(restore_terminal);
     install(SIGTSTP, on_stop, g_previous_stop);
     install(SIGCONT, on_continue, g_previous_continue);
     install(SIGWINCH, on_resize, g_previous_winch);
 }
 
 void remove_handlers() {
-    set_before_death(nullptr);
+    sys::set_before_death(nullptr);
     sigaction(SIGTSTP, &g_previous_stop, nullptr);
     sigaction(SIGCONT, &g_previous_continue, nullptr);
     sigaction(SIGWINCH, &g_previous_winch, nullptr);

@@ -61,27 +61,5 @@ TEST(OutputsTest, TouchstoneLines) {
               "14.50 0 0\n");
 }
 
-TEST(OutputsTest, APendingFileTakesItsNameOnlyWhenCommitted) {
-    testing_support::ScopedTempDir dir;
-    testing_support::write_file("kept.csv", "old");
-    {
-        PendingFile f("kept.csv");
-        f.write("new");
-        EXPECT_EQ(testing_support::read_file("kept.csv"), "old");
-    }
-    EXPECT_EQ(testing_support::read_file("kept.csv"), "old");
-    {
-        PendingFile f("kept.csv");
-        f.write("new");
-        f.commit();
-    }
-    EXPECT_EQ(testing_support::read_file("kept.csv"), "new");
-    // Nothing else is left in the folder.
-    int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
-    EXPECT_THROW(PendingFile("no/such/folder/x.csv"), OutputFileError);
-}
-
 }  // namespace
 }  // namespace analysis

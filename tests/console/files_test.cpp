@@ -190,7 +190,7 @@ TEST(ChannelWriting, APrinterAppendsThroughALink) {
 // A link to a device or a FIFO (a printer) is written straight to it: no
 // temporary file, no file in place of the device, the link kept.
 TEST(ChannelWriting, DevicesAndFifosAreWrittenDirectly) {
-    console::handle_ending_signals();  // as every program does: a closed pipe is a write error
+    sys::handle_ending_signals();  // as every program does: a closed pipe is a write error
     ScopedTempDir dir;
     fs::create_symlink("/dev/null", "LPT1.PRN");
     save("LPT1", "into nothing\r\n");
