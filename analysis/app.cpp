@@ -117,7 +117,7 @@ int analyse(const Options& o) {
             throw InputError(o.file + ": " + e.what());
         }
     }
-    const Summary summary = summarise(sweep, src.estimate);
+    const Summary summary = summarise(sweep, src.estimate, src.band);
     files.write(o, src, sweep, summary, s.z0);
 
     if (!o.quiet && !files.on_standard_output()) {

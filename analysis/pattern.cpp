@@ -151,6 +151,13 @@ Direction Rotation::back(Direction turned) const {
     return direction_of(turn(unit(turned), *this, true));
 }
 
+Direction Rotation::to(Direction own) const {
+    if (none()) return own;
+    return direction_of(turn(unit(own), *this, false));
+}
+
+Vec Rotation::back_vector(Vec turned) const { return none() ? turned : turn(turned, *this, true); }
+
 Rotation rotation_onto_axes(Vec beam, Vec wire) {
     const Vec e1 = normalised(beam);
     Vec across{wire.x - dot(wire, e1) * e1.x, wire.y - dot(wire, e1) * e1.y,
@@ -309,7 +316,7 @@ Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const
             if (has_field(s) && (!best || s.gain > best->gain)) best = &s;
         }
     }
-    if (!best) return {nan, {}, nan, nan, nan, nan};
+    if (!best) return {nan, {nan, nan}, nan, nan, nan, nan};
     f.gain = best->gain;
     f.beam = {best->theta, best->phi};
     const Vec b = unit(f.beam);

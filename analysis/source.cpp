@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "analysis/design_source.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/summary.hpp"
+#include "analysis/sweep_plan.hpp"
 #include "system/input_file.hpp"
 
 namespace analysis {
@@ -85,11 +85,6 @@ Source deck_source(const Options& o, const std::string& text) {
     return s;
 }
 
-int default_jobs() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? int(n) : 1;
-}
-
 }  // namespace
 
 Source load_source(const Options& o) {
@@ -112,6 +107,10 @@ SweepSettings sweep_settings(const Options& o, const Source& src) {
     } else if (const auto fr = src.deck->frequency_range()) {
         range = fr->to > fr->from ? *fr : FrequencyRange{fr->from * 0.9, fr->from * 1.1};
     }
+    if (!src.band && range.from <= 0 && !(o.from && o.to)) {
+        throw InputError(o.file +
+                         ": the deck's FR cards ask for 0 MHz (--from and --to give a band)");
+    }
     s.from = o.from.value_or(range.from);
     s.to = o.to.value_or(range.to);
     if (s.from >= s.to) {
@@ -120,9 +119,12 @@ SweepSettings sweep_settings(const Options& o, const Source& src) {
     }
     if (s.from <= 0) throw UsageError("--from must be above 0");
     s.points = o.points;
+    if (const std::string refusal = band_refusal(s); !refusal.empty()) {
+        throw UsageError((o.from ? "--from " + z0_text(*o.from) + ": " : "") + refusal);
+    }
     s.z0 = o.z0.empty() ? src.z0 : o.z0;
     s.step = o.step;
-    s.jobs = o.jobs ? o.jobs : default_jobs();
+    s.jobs = o.jobs;  // 0: run_sweep's choice, once it knows the deck's size
     s.beam = src.beam;
     s.wire = src.wire;
     s.symmetric = src.design;

@@ -60,8 +60,8 @@ TEST(DesignTest, TheTypicalDesign) {
     EXPECT_NEAR(std::stod(m[1]), mean, 0.005);
     EXPECT_NEAR(std::stod(m[2]), 8.0 - mean, 0.011);
     // SWR against the designer's input resistance, then 50 ohm through its 4:1 balun.
-    EXPECT_EQ(d.csv[0].back(), "swr_200");
-    EXPECT_EQ(d.csv[0][d.csv[0].size() - 2], "swr_157.1");
+    EXPECT_EQ(d.csv[0][10], "swr_157.1");
+    EXPECT_EQ(d.csv[0][11], "swr_200");
     EXPECT_DOUBLE_EQ(std::stod(d.csv[1][0]), 14);
     EXPECT_DOUBLE_EQ(std::stod(d.csv.back()[0]), 30);
     EXPECT_EQ(out.find("\nwarning: "), std::string::npos) << out;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 #include "analysis/nec_output.hpp"
 #include "analysis/plot.hpp"
@@ -166,22 +167,38 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
     const std::string heading = testing_support::line_with(r.out, "MHz");
     EXPECT_EQ(r.out.rfind(heading + "\n", 0), 0u);
     EXPECT_EQ(heading.substr(heading.find("MHz")),
-              "MHz  R ohm   X ohm  SWR 50  SWR 73  Gain dBi  F/B dB  F/R dB  Phi  Theta  BW E  "
-              "BW H");
-    const auto rows = testing_support::lines_from_prefix(r.out, "127.8 ");
+              "MHz  R ohm   X ohm  SWR 50  SWR 73  Gain dBi  Net 50  Net 73  F/B dB  F/R dB  Phi  "
+              "Theta  BW E  BW H");
+    // Every frequency with the decimals the refined ones need.
+    const auto rows = testing_support::lines_from_prefix(r.out, "127.800 ");
     ASSERT_GT(rows.size(), csv.size());
     EXPECT_EQ(rows[csv.size() - 1], "");
     EXPECT_EQ(rows[csv.size()].rfind("Gain dBi: min ", 0), 0u);
     EXPECT_EQ(testing_support::split_at_ends(read_file("d.csv"), "\n").front(),
               "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg,swr_50,"
-              "swr_73");
+              "swr_73,net_50,net_73");
     EXPECT_NE(r.out.find("\nSWR against 73 ohm: max "), std::string::npos);
-    EXPECT_NE(r.out.find("\nwarning: F/B under 10 dB from 127.8 to 156.2 MHz"), std::string::npos);
+    // A dipole has no beam: no F/B warning, only its SWR's.
+    EXPECT_NE(r.out.find("\nPattern: omnidirectional, F/B at most 0.0 dB\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("F/B under"), std::string::npos);
+    EXPECT_NE(r.out.find("\nwarning: SWR against 50 ohm above 2 from 127.8 to "), std::string::npos)
+        << r.out;
 
     const std::regex plain("-?[0-9]+(\\.[0-9]+)?|");
+    const std::regex three_decimals("[0-9]+\\.[0-9]{3}");
     double previous = 0;
     for (std::size_t i = 1; i < csv.size(); ++i) {
-        ASSERT_EQ(csv[i].size(), 12u) << i;
+        ASSERT_EQ(csv[i].size(), 14u) << i;
+        EXPECT_TRUE(std::regex_match(csv[i][0], three_decimals)) << csv[i][0];
+        // Net gain by hand: the gain less the power the mismatch sends back.
+        for (const auto& [swr, net, z0] : {std::tuple{10, 12, 50.0}, std::tuple{11, 13, 73.0}}) {
+            const std::complex<double> z(number(csv[i][1]), number(csv[i][2]));
+            const double gamma = std::abs((z - z0) / (z + z0));
+            EXPECT_NEAR(number(csv[i][net]), number(csv[i][3]) + 10 * std::log10(1 - gamma * gamma),
+                        2e-3)
+                << csv[i][0];
+            EXPECT_NEAR(number(csv[i][swr]), (1 + gamma) / (1 - gamma), 2e-3) << csv[i][0];
+        }
         for (const std::string& cell : csv[i]) EXPECT_TRUE(std::regex_match(cell, plain)) << cell;
         EXPECT_GT(number(csv[i][0]), previous);
         previous = number(csv[i][0]);
@@ -250,7 +267,7 @@ TEST(KorvaNecTest, ADeckWithAZoCardAndABanner) {
     const Outcome r = run_korva_nec(
         {"saved.nec", "--points", "3", "--csv", "z.csv", "--s1p", "z.s1p"}, s.settings());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(csv_rows(read_file("z.csv"))[0].back(), "swr_75");
+    EXPECT_EQ(csv_rows(read_file("z.csv"))[0][10], "swr_75");
     EXPECT_NE(r.out.find("\nSWR against 75 ohm: max "), std::string::npos) << r.out;
     EXPECT_EQ(read_file("z.s1p").rfind("! korva-nec: saved.nec: half-wave dipole for 142 MHz\n", 0),
               0u);
@@ -390,11 +407,12 @@ TEST(KorvaNecTest, QuietAndFailOnWarning) {
     REQUIRE_NEC2C();
     Surroundings s;
     write_file("dipole.nec", dipole_deck);
-    // A dipole has no front-to-back: one warning over the whole band.
+    // A dipole's SWR against 73 ohm rises above 2 at both ends of the band.
     const Outcome quiet = run_korva_nec({"dipole.nec", "--quiet", "--z0", "73"}, s.settings());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.err.rfind("korva-nec: warning: F/B under 10 dB from 127.8 to 156.2 MHz", 0), 0u)
+    EXPECT_EQ(quiet.err.rfind("korva-nec: warning: SWR against 73 ohm above 2 from 127.8 to ", 0),
+              0u)
         << quiet.err;
     const Outcome failed = run_korva_nec({"dipole.nec", "--fail-on-warning"}, s.settings());
     EXPECT_EQ(failed.status, 1);
