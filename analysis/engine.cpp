@@ -197,9 +197,16 @@ bool run_chunk(const fs::path& nec2c, const ChunkDeck& deck, std::size_t index, 
     }
     const std::string text = read_whole(dir / "out.txt");
     if (WEXITSTATUS(status) != 0) {
-        std::string message = nec2c_message(text);
-        if (message.empty()) message = nec2c_message(read_whole(dir / "log.txt"));
-        if (message.empty()) message = "failed with status " + std::to_string(WEXITSTATUS(status));
+        // What nec2c says on standard error (it ran out of memory, say)
+        // comes before the last line of its output, which is then only
+        // where it stopped.
+        std::string message = nec2c_message(read_whole(dir / "log.txt"));
+        if (message.rfind("nec2c: ", 0) == 0) message.erase(0, 7);
+        if (message.empty()) message = nec2c_message(text);
+        if (message.empty()) {
+            message =
+                "failed with status " + std::to_string(WEXITSTATUS(status)) + " and no message";
+        }
         throw EngineError("nec2c: " + message);
     }
     const auto start = std::chrono::steady_clock::now();

@@ -125,6 +125,12 @@ SweepSettings sweep_settings(const Options& o, const Source& src) {
     s.z0 = o.z0.empty() ? src.z0 : o.z0;
     s.step = o.step;
     s.jobs = o.jobs;  // 0: run_sweep's choice, once it knows the deck's size
+    // The sheet draws the structure with its currents.
+    s.currents = !o.currents.empty() || !o.plot.empty();
+    if (o.at && (*o.at < s.from || *o.at > s.to)) {
+        throw UsageError("--at " + z0_text(*o.at) + " lies outside the band, " + mhz_text(s.from) +
+                         " to " + mhz_text(s.to) + " MHz");
+    }
     s.beam = src.beam;
     s.wire = src.wire;
     s.symmetric = src.design;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <thread>
 #include <tuple>
@@ -293,6 +294,7 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         std::vector<std::string> args;
         const char* message;
         bool no_nec2c = false;
+        bool plain = false;  // not a usage error, though it names an option
     };
     const std::string usage = " (korva-nec --help lists the options)\n";
     const Case cases[] = {
@@ -319,6 +321,24 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         {{"dipole.nec"}, "nec2c not found: install Debian's nec2c package", true},
         {{"dipole.nec", "--csv", "nowhere/out.csv"},
          "cannot write nowhere/out.csv: No such file or directory"},
+        {{"dipole.nec", "--plot", "folder.png"}, "cannot write folder.png: Is a directory"},
+        {{"dipole.nec", "--csv", "dipole.nec"},
+         "--csv dipole.nec is the input file dipole.nec, which it would overwrite",
+         false,
+         true},
+        {{"dipole.nec", "--currents", "./x.png", "--plot", "x.png"},
+         "--currents ./x.png and --plot x.png are the same file",
+         false,
+         true},
+        {{"dipole.nec", "--from", "1e-300"},
+         "--from 1e-300: the lowest frequency is 0 MHz to the 9 decimals of a frequency card"},
+        {{"dipole.nec", "--at", "200"}, "--at 200 lies outside the band, 127.8 to 156.2 MHz"},
+        {{"zerofr.nec"},
+         "zerofr.nec: the deck's FR cards ask for 0 MHz (--from and --to give a band)",
+         false,
+         true},
+        {{"noge.nec"}, "noge.nec: line 4: EX before the GE card that ends the geometry"},
+        {{"negative.nec"}, "negative.nec: line 3: GW card with -3 segments (at least 1)"},
     };
     for (const Case& c : cases) {
         Surroundings s;
@@ -336,24 +356,55 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
                                       "EX 0 1 10 0 1 0\nFR 0 1 0 0 142 0\nXQ\nEN\n");
         write_file("nan.nec", geometry + "EX 0 1 11 0 1 0\nFR 0 1 0 0 nan 0\nEN\n");
         write_file("wave.nec", geometry + "EX 1 1 1 0 90 0 0\nFR 0 1 0 0 142 0\nEN\n");
+        write_file("zerofr.nec", geometry + "EX 0 1 11 0 1 0\nFR 0 1 0 0 0 0\nEN\n");
+        write_file("noge.nec", "CM\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nEX 0 1 11 0 1 0\nEN\n");
+        write_file("negative.nec",
+                   "CM\nCE\nGW 1 -3 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\nEN\n");
+        fs::create_directory("folder.png");
         const auto before = testing_support::directory_names();
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : before) {
+            if (fs::is_regular_file(name)) contents[name] = read_file(name);
+        }
         std::vector<std::string> args = c.args;
-        for (const std::string out : {"--csv", "--s1p", "--plot"}) {
+        for (const std::string out : {"--csv", "--currents", "--s1p", "--plot"}) {
             if (std::find(args.begin(), args.end(), out) != args.end()) continue;
             args.push_back(out);
-            args.push_back(out == "--plot" ? "out.png" : "out" + out.substr(1));
+            args.push_back(out == "--plot"       ? "out.png"
+                           : out == "--currents" ? "currents.csv"
+                                                 : "out" + out.substr(1));
         }
         RunSettings settings = s.settings();
         if (c.no_nec2c) settings.env["PATH"] = s.tmp.string();
         const Outcome r = run_korva_nec(args, settings);
-        const bool usage_error = std::string(c.message).find("--") != std::string::npos ||
-                                 std::string(c.message).rfind("FILE", 0) == 0;
+        const bool usage_error =
+            !c.plain && (std::string(c.message).find("--") != std::string::npos ||
+                         std::string(c.message).rfind("FILE", 0) == 0);
         EXPECT_EQ(r.err, "korva-nec: " + std::string(c.message) + (usage_error ? usage : "\n"));
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_EQ(testing_support::directory_names(), before) << c.message;
+        for (const auto& [name, bytes] : contents) EXPECT_EQ(read_file(name), bytes) << name;
         EXPECT_TRUE(fs::is_empty(s.tmp)) << c.message;
     }
+}
+
+// nec2c's own failures, each in a line of its own: what it said on
+// standard error (here its allocation failure) before where its output
+// stopped.
+TEST(KorvaNecTest, Nec2csOwnFailures) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("huge.nec",
+               "CM\nCE\nGW 1 2000000000 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 4 0 1 0\nEN\n");
+    const std::string program = std::string(KORVA_BINARY_DIR) + "/korva-nec";
+    const int status = shell("ulimit -v 2000000; TMPDIR=" + s.tmp.string() + " " + program +
+                             " huge.nec --csv out.csv 2> err.txt");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(read_file("err.txt"),
+              "korva-nec: huge.nec: nec2c: A memory allocation request has failed - aborting\n");
+    EXPECT_FALSE(fs::exists("out.csv"));
+    EXPECT_TRUE(fs::is_empty(s.tmp));
 }
 
 TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
@@ -382,6 +433,44 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
         EXPECT_TRUE(fs::is_empty(s.tmp)) << sig;
         EXPECT_EQ(testing_support::directory_names(), before) << sig;
     }
+}
+
+// No handler runs on SIGKILL: the kernel's parent-death signal ends the
+// nec2c children all the same.
+TEST(KorvaNecTest, TheChildrenDieWithTheProgramEvenOnSigkill) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    testing_support::copy_fixture("designer/sixty.lpd");
+    const Started started = start_korva_nec({"sixty.lpd"}, s.settings());
+    std::vector<pid_t> children;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (children.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        children = children_of(started.pid);
+    }
+    ASSERT_GE(children.size(), 2u) << "no nec2c children seen";
+    kill(started.pid, SIGKILL);
+    EXPECT_EQ(finish(started).signal, SIGKILL);
+    for (pid_t child : children) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (kill(child, 0) == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_NE(kill(child, 0), 0) << "nec2c " << child << " outlived a killed korva-nec";
+    }
+}
+
+// nec2c takes file names of limited length: it runs in its own folder and
+// is given short names there, whatever the length of TMPDIR.
+TEST(KorvaNecTest, ALongTemporaryFolderName) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    const fs::path deep = s.tmp / std::string(60, 't') / std::string(60, 'u');
+    fs::create_directories(deep);
+    write_file("dipole.nec", dipole_deck);
+    const Outcome r = run_korva_nec({"dipole.nec", "--points", "3"}, {{{"TMPDIR", deep}}, false});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_empty(deep));
 }
 
 TEST(KorvaNecTest, ProgressOnlyOnATerminal) {
