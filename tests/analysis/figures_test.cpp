@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "analysis/design_source.hpp"
+#include "analysis/nec_output.hpp"
 #include "tests/analysis/analysis_harness.hpp"
 #include "tests/support/work_dir.hpp"
 
@@ -135,6 +136,35 @@ TEST(FiguresTest, TheSameFiguresWhateverTheProcesses) {
         run_korva_nec({"typical.lpd", "--points", "9", "--jobs", "7", "--csv", "seven.csv"}).status,
         0);
     EXPECT_EQ(read_file("one.csv"), read_file("seven.csv"));
+}
+
+// Two lobes of nearly the same gain: the first cuts follow one, and the
+// sphere's 5-degree grid under-reads the top of the other.  The maximum is
+// the one a 1-degree grid of the whole sphere finds.
+TEST(FiguresTest, TheMaximumOnAnotherLobe) {
+    REQUIRE_NEC2C();
+    ScopedTempDir dir;
+    const std::string structure =
+        "CM\nCE\nGW 1 21 0.6004 -0.2248 -0.1204 -1.2978 0.2248 -0.1204 0.002\n"
+        "GW 2 21 -0.0390 -0.8747 0.1222 -0.5552 0.8747 0.1222 0.002\nGE 0\nEX 0 1 15 0 1 0\n";
+    write_file("lobes.nec", structure + "FR 0 1 0 0 300 0\nEN\n");
+    const CsvRun r = run_with_csv({"lobes.nec", "--from", "280", "--to", "320", "--points", "3"});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    std::size_t checked = 0;
+    for (std::size_t i = 1; i < r.csv.size(); ++i) {
+        // Where the two lobes take turns (a 1-degree sphere is slow).
+        if (number(r.csv[i][0]) < 295 || number(r.csv[i][0]) > 305) continue;
+        ++checked;
+        write_file("grid.nec", structure + "PT -1\nFR 0 1 0 0 " + r.csv[i][0] +
+                                   " 0\nRP 0 181 360 1000 0 0 1 1\nEN\n");
+        ASSERT_EQ(shell("nec2c -i grid.nec -o grid.out > /dev/null 2>&1"), 0);
+        const analysis::NecOutput grid = analysis::read_nec_output(read_file("grid.out"));
+        double top = -1e9;
+        for (const auto& s : grid.frequencies.at(0).patterns.at(0)) top = std::max(top, s.gain);
+        EXPECT_GE(number(r.csv[i][3]), top - 0.01) << r.csv[i][0];
+        EXPECT_LE(number(r.csv[i][3]), top + 0.05) << r.csv[i][0];
+    }
+    EXPECT_GE(checked, 2u);
 }
 
 // A design is symmetric: nec2c computes a quarter of the sphere and half
