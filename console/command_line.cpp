@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/files.hpp"
+#include "system/input_file.hpp"
+
 namespace console {
 
 bool known_display(std::string_view name) {
@@ -80,6 +83,8 @@ std::string help_text(const ProgramText& program) {
     std::string text = usage_text(program);
     text += "\n";
     text += program.about;
+    text += "\nKeys:\n";
+    text += program.keys;
     text +=
         "\n"
         "Options:\n"
@@ -114,8 +119,9 @@ std::string help_text(const ProgramText& program) {
         "it is about to be cleared, followed by a line holding a form feed.\n"
         "\n"
         "Exit status: 0 at the program's end, 1 when the display cannot start,\n"
-        "2 for a wrong command line, 3 when a key script runs out, 4 when the\n"
-        "screens of script mode cannot be written.\n";
+        "2 for a wrong command line or a file named on it that cannot be read,\n"
+        "3 when a key script runs out (said on standard error, with why script\n"
+        "mode was on), 4 when the screens of script mode cannot be written.\n";
     return text;
 }
 
@@ -151,6 +157,17 @@ void wrong_command_line(const ProgramText& program, std::string_view why) {
                  static_cast<int>(why.size()), why.data());
     std::fputs(usage_text(program).c_str(), stderr);
     std::exit(2);
+}
+
+void check_named_file(const ProgramText& program, const std::string& file) {
+    if (file.empty()) return;
+    try {
+        sys::check_readable(resolve_existing(file));
+    } catch (const sys::FileError& error) {
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()),
+                     program.name.data(), error.what());
+        std::exit(2);
+    }
 }
 
 }  // namespace console

@@ -27,6 +27,7 @@ struct ProgramText {
     std::string_view name;     // korva27
     std::string_view operand;  // the file's name in the usage: DESIGN
     std::string_view about;    // lines of what it does and what the file is
+    std::string_view keys;     // lines of the keys a newcomer needs
 };
 
 std::string usage_text(const ProgramText& program);
@@ -44,5 +45,11 @@ CommandLine start_command_line(int argc, char** argv, const ProgramText& program
 
 // The reason on standard error, then the usage; exit status 2.
 [[noreturn]] void wrong_command_line(const ProgramText& program, std::string_view why);
+
+// A file named on the command line that cannot be read (missing, a folder,
+// a device, not allowed) ends the program before any screen: "<program>:
+// <file>: <reason>" on standard error, exit status 2.  The name checked is
+// the one the program will open, found without regard to case.
+void check_named_file(const ProgramText& program, const std::string& file);
 
 }  // namespace console

@@ -19,26 +19,19 @@
 #include <vector>
 
 #include "console/runtime_error.hpp"
+#include "system/paths.hpp"
 
 namespace console {
 
 namespace {
 
+using sys::base_of;
+using sys::directory_of;
+
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string directory_of(const std::string& name) {
-    const auto slash = name.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string base_of(const std::string& name) {
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 bool is_directory(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -87,25 +88,37 @@ Child::Child(const ChildSettings& s) {
         throw ChildError("cannot start " + s.program + ": " + std::strerror(errno));
     }
     const pid_t parent = ::getpid();
+    bool refused = false;
+    int start_error = 0;
     {
         // The child and its entry in the handler's table come together.
+        // Nothing in here allocates or takes a lock: the handler waits for
+        // this, and may have interrupted a thread that holds one.  vfork
+        // runs no fork handlers, so it takes none either; every signal is
+        // blocked across it, so that none runs a handler in the child.
         const EndingSignalsHeld held;
-        if (ending()) {
-            ::close(report[0]);
-            ::close(report[1]);
-            throw ChildError("cannot start " + s.program + ": the program is ending");
+        refused = ending();
+        if (!refused) {
+            sigset_t all, saved;
+            sigfillset(&all);
+            ::pthread_sigmask(SIG_SETMASK, &all, &saved);
+            pid_ = ::vfork();
+            if (pid_ == 0) become_child(s, argv.data(), parent, report[1]);
+            start_error = errno;
+            ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+            if (pid_ > 0) {
+                // Set here too, so that the group exists before anyone
+                // signals it.
+                ::setpgid(pid_, pid_);
+                if (!killed_.hold(pid_)) ::kill(pid_, SIGKILL);
+            }
         }
-        pid_ = ::fork();
-        if (pid_ == 0) become_child(s, argv.data(), parent, report[1]);
-        if (pid_ < 0) {
-            const int err = errno;
-            ::close(report[0]);
-            ::close(report[1]);
-            throw ChildError("cannot start " + s.program + ": " + std::strerror(err));
-        }
-        // Set here too, so that the group exists before anyone signals it.
-        ::setpgid(pid_, pid_);
-        if (!killed_.hold(pid_)) ::kill(pid_, SIGKILL);
+    }
+    if (refused || pid_ < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        throw ChildError("cannot start " + s.program + ": " +
+                         (refused ? "the program is ending" : std::strerror(start_error)));
     }
     ::close(report[1]);
     int err = 0;
@@ -192,14 +205,25 @@ std::string temporary_folder() {
 
 TempFolder::TempFolder(const std::string& prefix) {
     std::string pattern = temporary_folder() + "/" + prefix + "-XXXXXX";
-    const EndingSignalsHeld held;
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw ChildError("cannot make a temporary folder in " + temporary_folder() + ": " +
-                         std::strerror(errno));
+    // Made and entered in the handler's table together, without allocating
+    // (see Child).
+    const char* failure = nullptr;
+    int err = 0;
+    {
+        const EndingSignalsHeld held;
+        if (ending()) {
+            failure = "the program is ending";
+        } else if (::mkdtemp(pattern.data()) == nullptr) {
+            err = errno;
+            failure = "";
+        } else if (!removed_.hold(pattern, RemovedOnSignal::Kind::Folder)) {
+            ::rmdir(pattern.c_str());
+            failure = "too many at once";
+        }
     }
-    if (!removed_.hold(pattern, RemovedOnSignal::Kind::Folder)) {
-        ::rmdir(pattern.c_str());
-        throw ChildError("cannot make a temporary folder: too many at once");
+    if (failure != nullptr) {
+        throw ChildError("cannot make a temporary folder in " + temporary_folder() + ": " +
+                         (err != 0 ? std::strerror(err) : failure));
     }
     path_ = pattern;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "system/paths.hpp"
 #include "system/standard_output.hpp"
 
 namespace sys {
@@ -28,17 +29,6 @@ FileError::FileError(std::string file, int code)
 namespace {
 
 constexpr std::size_t buffer_size = 64 * 1024;
-
-std::string directory_of(const std::string& name) {
-    const auto slash = name.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string base_of(const std::string& name) {
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 // The file a name leads to: the name itself, or the end of its chain of
 // symbolic links (which need not exist yet).
@@ -151,18 +141,26 @@ void OutputFile::make_temporary(const std::string& path, bool exists) {
         if (::access(path.c_str(), W_OK) != 0) fail(errno);
     }
     std::string pattern = temporary_pattern(dir, base_of(path));
+    // Made and entered in the handler's table together, without allocating:
+    // the handler waits for this, and may have interrupted a thread that
+    // holds the allocator's lock.
+    int fd = -1;
+    int err = 0;
     {
         const EndingSignalsHeld held;
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) fail(errno);
-        if (!temporary_removed_.hold(pattern, RemovedOnSignal::Kind::File)) {
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+        } else if (!temporary_removed_.hold(pattern, RemovedOnSignal::Kind::File)) {
             ::unlink(pattern.c_str());
             ::close(fd);
-            fail(EMFILE);
+            fd = -1;
+            err = EMFILE;
         }
-        fd_ = fd;
-        temporary_ = pattern;
     }
+    if (fd < 0) fail(err);
+    fd_ = fd;
+    temporary_ = pattern;
     target_ = path;
     // The new file's permissions (and owner, where we may) from the start,
     // so that nobody reads a private file's new contents meanwhile.

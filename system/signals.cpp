@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -55,6 +57,9 @@ struct sigaction g_xfsz_found {};
 std::atomic<bool> g_soft_interrupt{false};
 std::atomic<bool> g_interrupt_requested{false};
 std::atomic<bool> g_ending{false};
+// Threads between the making of something the handler undoes and its entry
+// in a table: the handler waits for them, so that it finds every entry.
+std::atomic<int> g_making{0};
 
 // Room for the handler of a stack overflow.
 alignas(16) char g_handler_stack[64 * 1024];
@@ -88,7 +93,7 @@ void end_children() {
 
 // A folder's entries, one level deep, then the folder: getdents64 and
 // unlinkat are plain system calls, safe in a handler.
-void remove_folder(const char* path) {
+void remove_entries(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) {
         alignas(8) char entries[4096];
@@ -112,7 +117,15 @@ void remove_folder(const char* path) {
         }
         ::close(fd);
     }
-    ::rmdir(path);
+}
+
+// Again when something came into the folder meanwhile, from a thread that
+// had it open before the end began.
+void remove_folder(const char* path) {
+    for (int pass = 0; pass < 3; ++pass) {
+        remove_entries(path);
+        if (::rmdir(path) == 0 || errno != ENOTEMPTY) return;
+    }
 }
 
 void remove_held() {
@@ -121,6 +134,20 @@ void remove_held() {
     }
     for (const HeldPath& h : g_paths) {
         if (h.kind.load(std::memory_order_acquire) == folder_slot) remove_folder(h.path);
+    }
+}
+
+// Waits for the threads making something to enter it in a table; not for
+// ever, should one of them wait for a lock this thread held when the
+// signal came.  A child started meanwhile still dies with us, by its
+// parent-death signal.
+void wait_for_makers() {
+    timespec start{}, now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    while (g_making.load() > 0) {
+        ::sched_yield();
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec - start.tv_sec >= 2) return;
     }
 }
 
@@ -137,6 +164,7 @@ extern "C" void on_ending_signal(int sig, siginfo_t* info, void*) {
             for (;;) ::pause();
         }
     } else {
+        wait_for_makers();
         end_children();
         remove_held();
         if (void (*put_back)() = g_before_death.load()) put_back();
@@ -260,8 +288,14 @@ void KilledOnSignal::release() {
     slot_ = -1;
 }
 
-EndingSignalsHeld::EndingSignalsHeld() { ::pthread_sigmask(SIG_BLOCK, &ending_set(), &saved_); }
+EndingSignalsHeld::EndingSignalsHeld() {
+    ::pthread_sigmask(SIG_BLOCK, &ending_set(), &saved_);
+    g_making.fetch_add(1);
+}
 
-EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() {
+    g_making.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 }  // namespace sys

@@ -86,9 +86,11 @@ private:
     int slot_ = -1;
 };
 
-// Holds back the ending signals on this thread while it lives, so that a
+// Holds back the ending signals on this thread while it lives, and makes
+// the handler, on whatever thread it runs, wait until it is gone: so that a
 // temporary file (or a child) and its entry in the table come into being
 // together, and so that a group of files is put in place all or none.
+// Hold it only for moments: no waiting inside.
 class EndingSignalsHeld {
 public:
     EndingSignalsHeld();

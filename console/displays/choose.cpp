@@ -70,6 +70,13 @@ std::unique_ptr<Display> open_window(const std::string& title) {
 }
 #endif
 
+// Why the keys come from a script, for the line that tells its end.
+std::string script_reason(const std::string& asked, const CommandLine& line) {
+    if (asked.empty()) return "script mode, since standard input is not a terminal";
+    if (!line.display.empty()) return "script mode, asked for by --display=script";
+    return "script mode, asked for by KORVA_DISPLAY=script";
+}
+
 [[noreturn]] void cannot_start(const std::string& program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     std::exit(1);
@@ -77,8 +84,7 @@ std::unique_ptr<Display> open_window(const std::string& title) {
 
 }  // namespace
 
-std::unique_ptr<Display> choose_display(std::string_view program_name,
-                                        [[maybe_unused]] std::string_view window_title) {
+std::unique_ptr<Display> choose_display(std::string_view program_name, const CommandLine& line) {
     const std::string program(program_name);
     hold_standard_descriptors();
     // Before any display, so that no library puts its own handlers first.
@@ -98,7 +104,7 @@ std::unique_ptr<Display> choose_display(std::string_view program_name,
     if (choice == "window") {
 #ifdef KORVA_WINDOW
         try {
-            return open_window(std::string(window_title));
+            return open_window(window_title(program, line.file));
         } catch (const std::runtime_error& error) {
             if (!asked.empty()) cannot_start(program, std::string("no window: ") + error.what());
             choice = "terminal";
@@ -112,7 +118,8 @@ std::unique_ptr<Display> choose_display(std::string_view program_name,
         if (!::isatty(STDIN_FILENO)) cannot_start(program, "standard input is not a terminal");
         return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO);
     }
-    auto script = std::make_unique<ScriptDisplay>(STDIN_FILENO, stdout, program);
+    auto script =
+        std::make_unique<ScriptDisplay>(STDIN_FILENO, stdout, program, script_reason(asked, line));
     if (const std::string folder = environment("KORVA_SNAPSHOTS"); !folder.empty()) {
         script->save_pictures(folder, program);
     }

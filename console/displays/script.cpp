@@ -75,8 +75,13 @@ std::string screen_dump(const Canvas& canvas) {
     return out;
 }
 
-ScriptDisplay::ScriptDisplay(int key_fd, std::FILE* out, std::string program)
-    : key_fd_(key_fd), out_(out), program_(std::move(program)), reader_([this]() -> int {
+ScriptDisplay::ScriptDisplay(int key_fd, std::FILE* out, std::string program,
+                             std::string why_script)
+    : key_fd_(key_fd),
+      out_(out),
+      program_(std::move(program)),
+      why_script_(std::move(why_script)),
+      reader_([this]() -> int {
           unsigned char byte;
           for (;;) {
               const ssize_t got = ::read(key_fd_, &byte, 1);
@@ -113,7 +118,14 @@ void ScriptDisplay::before_clear(const Canvas& canvas) {
     if (!dump(canvas)) throw ProgramEnd{lost_output_status};
 }
 
-// Too late to end the run here: output_lost() tells the main loop.
-void ScriptDisplay::finish(const Canvas& canvas) { dump(canvas); }
+// Too late to end the run here: output_lost() tells the main loop.  A run
+// whose script ran out ends with status 3 unless its screens were lost,
+// which has its own line.
+void ScriptDisplay::finish(const Canvas& canvas) {
+    if (dump(canvas) && spent_) {
+        std::fprintf(stderr, "%s: the key script ran out (%s)\n", program_.c_str(),
+                     why_script_.c_str());
+    }
+}
 
 }  // namespace console

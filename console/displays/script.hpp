@@ -41,8 +41,10 @@ public:
     // Keys from the file descriptor (read a byte at a time, so that keys
     // left over pass to a program started in our place), screens to out.
     // A failed write to out ends the run with lost_output_status and a
-    // message on standard error, the program's name first.
-    ScriptDisplay(int key_fd, std::FILE* out, std::string program);
+    // message on standard error, the program's name first.  A script that
+    // runs out is told there too, with why_script: why the keys come from a
+    // script, since a newcomer may not know that they do.
+    ScriptDisplay(int key_fd, std::FILE* out, std::string program, std::string why_script);
 
     std::optional<Key> read_key(bool wait) override;
     void before_clear(const Canvas& canvas) override;
@@ -61,6 +63,7 @@ private:
     int key_fd_;
     std::FILE* out_;
     std::string program_;
+    std::string why_script_;
     KeyScriptReader reader_;
     bool spent_ = false;
     bool lost_ = false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,9 @@ Started start_korva_nec(const std::vector<std::string>& args, const RunSettings&
                 setenv(name.c_str(), value.c_str(), 1);
             }
         }
-        const int out = open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string out_path =
+            settings.stdout_path.empty() ? s.out.string() : settings.stdout_path;
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         if (terminal >= 0) {
             const int slave = open(ptsname(terminal), O_RDWR | O_NOCTTY);
@@ -60,6 +63,15 @@ Started start_korva_nec(const std::vector<std::string>& args, const RunSettings&
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+        if (settings.file_size_limit >= 0) {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(settings.file_size_limit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (settings.as_nobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(126);
+        }
         std::vector<char*> argv{const_cast<char*>("korva-nec")};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -90,7 +102,8 @@ Outcome finish(const Started& s) {
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     // The terminal's reader ends when the program's last hold on it does.
     if (s.terminal_reader > 0) waitpid(s.terminal_reader, nullptr, 0);
-    r.out = testing_support::read_file(s.out);
+    std::error_code ec;
+    if (fs::exists(s.out, ec)) r.out = testing_support::read_file(s.out);
     r.err = testing_support::read_file(s.err);
     fs::remove(s.out);
     fs::remove(s.err);
@@ -109,6 +122,13 @@ std::vector<pid_t> children_of(pid_t pid) {
         for (pid_t k; in >> k;) kids.push_back(k);
     }
     return kids;
+}
+
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_text, name, state;
+    if (!(stat >> pid_text >> name >> state)) return true;
+    return state == "Z" || state == "X";
 }
 
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {

@@ -21,6 +21,11 @@ namespace analysis_test {
 
 std::filesystem::path fixture(const std::string& name);  // tests/fixtures/analysis/<name>
 
+// A half-wave dipole in free space along z, 1 m long, fed at its middle.
+inline const std::string dipole_deck =
+    "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
+    "FR 0 1 0 0 142 0\nEN\n";
+
 struct Outcome {
     int status = -1;  // the exit status, or -1 when a signal ended it
     int signal = 0;
@@ -30,6 +35,9 @@ struct Outcome {
 struct RunSettings {
     std::map<std::string, std::string> env;  // set (or, with an empty value, removed)
     bool stderr_terminal = false;            // standard error on a pseudo-terminal
+    std::string stdout_path;                 // standard output to this file, when given
+    bool as_nobody = false;                  // run as uid and gid 65534 when root
+    long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, when not -1
 };
 
 // Runs build/korva-nec in the current directory and waits for it.
@@ -46,6 +54,10 @@ Outcome finish(const Started& started);
 
 // The process numbers of a process's children.
 std::vector<pid_t> children_of(pid_t pid);
+
+// Whether a process has ended: not there, or dead and waiting to be reaped
+// by whoever inherited it.
+bool process_ended(pid_t pid);
 
 // The rows of a CSV text, each split at its commas.
 std::vector<std::vector<std::string>> csv_rows(const std::string& text);

@@ -176,7 +176,9 @@ TEST(DesignTest, TheDesignersOwnReasons) {
         }
         std::vector<std::string> args{c.file, "--csv", "out.csv", "--plot", "out.png"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome r = run_korva_nec(args, {{{"TMPDIR", (dir.path() / "tmp").string()}}, false});
+        RunSettings settings;
+        settings.env["TMPDIR"] = (dir.path() / "tmp").string();
+        const Outcome r = run_korva_nec(args, settings);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.err, "korva-nec: " + std::string(c.message) + "\n");
         EXPECT_EQ(r.out, "");

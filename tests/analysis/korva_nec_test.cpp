@@ -27,17 +27,16 @@ using testing_support::read_file;
 using testing_support::ScopedTempDir;
 using testing_support::write_file;
 
-// A half-wave dipole in free space along z, 1 m long, fed at its middle.
-const std::string dipole_deck =
-    "CM half-wave dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\n"
-    "FR 0 1 0 0 142 0\nEN\n";
-
 // A folder of its own for the program's temporary folders.
 struct Surroundings {
     ScopedTempDir dir;
     fs::path tmp = dir.path() / "tmp";
     Surroundings() { fs::create_directory(tmp); }
-    RunSettings settings() const { return {{{"TMPDIR", tmp.string()}}, false}; }
+    RunSettings settings() const {
+        RunSettings s;
+        s.env["TMPDIR"] = tmp.string();
+        return s;
+    }
 };
 
 double number(const std::string& cell) { return std::stod(cell); }
@@ -428,7 +427,7 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
         const Outcome r = finish(started);
         EXPECT_EQ(r.signal, sig);
         for (pid_t child : children) {
-            EXPECT_NE(kill(child, 0), 0) << "child " << child << " still there after " << sig;
+            EXPECT_TRUE(process_ended(child)) << "child " << child << " still there after " << sig;
         }
         EXPECT_TRUE(fs::is_empty(s.tmp)) << sig;
         EXPECT_EQ(testing_support::directory_names(), before) << sig;

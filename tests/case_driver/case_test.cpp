@@ -40,6 +40,7 @@ struct Output {
     std::vector<std::string> waits;  // memory runs only
     int status = -1;
     std::string started;  // the program started in its place, memory runs only
+    std::string errors;   // standard error, script runs only
 };
 
 bool updating() { return std::getenv("KORVA_UPDATE_GOLDEN") != nullptr; }
@@ -97,7 +98,22 @@ Output run_by_script(const CaseFile& c, const fs::path& output) {
     Output out;
     out.screens = split_screens(text);
     out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    out.errors = read_file(output / "stderr.txt");
     return out;
+}
+
+// A script run says nothing on standard error but, when its keys run out,
+// that they did: from the program that read the last key, which after a
+// hand-over is the other one.
+testing::AssertionResult quiet_but_for_the_end(const Output& out) {
+    const std::regex ran_out(
+        R"((korva27|tesquin2): the key script ran out \(script mode, asked for by )"
+        R"(KORVA_DISPLAY=script\)\n)");
+    if (out.status == 3 ? std::regex_match(out.errors, ran_out) : out.errors.empty()) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "standard error, at status " << out.status << ":\n"
+                                       << out.errors;
 }
 
 // The parts of a screen that depend on where and when the case runs: the
@@ -168,6 +184,8 @@ public:
         EXPECT_EQ(out.status, case_.status) << "the exit status";
         if (mode_ == Mode::Memory) {
             EXPECT_EQ(out.started, case_.starts) << "the program started in its place";
+        } else {
+            EXPECT_TRUE(quiet_but_for_the_end(out));
         }
         if (mode_ == Mode::Memory || !case_.in_memory) {
             for (const NecCheck& n : case_.nec2c) check_nec2c(n);

@@ -45,8 +45,8 @@ bool has_c1_byte(const std::string& bytes) {
 // Whatever signal ends the run, the channel's temporary file goes with it
 // and the file it was to replace stays as it was.
 TEST(Ending, ASignalAtACommentPromptLeavesNoTemporaryFile) {
-    for (const int sig :
-         {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGSEGV, SIGABRT, SIGRTMIN}) {
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                          SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT, SIGRTMIN}) {
         SCOPED_TRACE(strsignal(sig));
         ScopedTempDir dir;
         testing_support::copy_fixture("designer/sixty.lpd");
@@ -59,6 +59,27 @@ TEST(Ending, ASignalAtACommentPromptLeavesNoTemporaryFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_FALSE(hidden_file_here());
         EXPECT_EQ(read_file("same.NEC"), previous);
+    }
+}
+
+// SIGPIPE and SIGXFSZ do not end the run: a write they would stop fails
+// instead and is told as a write error.  The save goes on to its end.
+TEST(Ending, BrokenPipeAndFileSizeSignalsLeaveTheRunGoingOn) {
+    for (const int sig : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScopedTempDir dir;
+        testing_support::copy_fixture("designer/sixty.lpd");
+        write_file("same.NEC", previous);
+        ScriptProcess run("korva27");
+        run.type(to_nec_comment);
+        ASSERT_TRUE(run.wait_until(hidden_file_here)) << "the channel is open";
+        ::kill(run.pid(), sig);
+        run.type("one\ntwo\nthree\nce\n14.25\n\nQE");
+        run.end_keys();
+        const int status = run.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_FALSE(hidden_file_here());
+        EXPECT_NE(read_file("same.NEC"), previous);
     }
 }
 

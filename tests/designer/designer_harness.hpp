@@ -80,6 +80,24 @@ inline const std::string calculate = "C\n\nYN\n";
 // as calculated, so the save menu opens.
 inline const std::string print_report = "PP\n";
 
+// One writer's keys from the save menu on, around the file name, and the
+// extension of the file it writes.
+struct SaveWriter {
+    const char* label;
+    const char* before;
+    const char* after;
+    const char* extension;
+};
+
+inline const SaveWriter save_writers[] = {
+    {"LPA", "L", "\n\n", ".LPA"},
+    {"LPD", "D", "\n\n", ".LPD"},
+    {"NW", "W", "\nd\n14.25\nN\nN\n\n", ".ANT"},
+    {"AO/MN", "A", "\nd\n14.25\n4\n.5\nN\n\n", ".ANT"},
+    {"NEC", "N\nN\n", "\none\ntwo\nthree\nce\n14.25\n\n", ".NEC"},
+    {"NEC, commas", "NY\nN\n", "\none\ntwo\nthree\nce\n14.25\n\n", ".NEC"},
+};
+
 // Copies a design file of tests/fixtures/designer into the current directory.
 inline void copy_design(const std::string& name) { copy_fixture("designer/" + name); }
 

@@ -60,7 +60,7 @@ TEST(Snapshots, EachDumpedScreenIsAlsoAPicture) {
     ::close(keys[1]);  // no keys at all
     std::FILE* out = std::tmpfile();
     {
-        console::ScriptDisplay display(keys[0], out, "test");
+        console::ScriptDisplay display(keys[0], out, "test", "a test");
         display.save_pictures("pics", "korva27");
         console::Console c(display);
         c.set_colours(15, 9);

@@ -13,15 +13,19 @@
 #include <string>
 
 #include "tests/designer/designer_harness.hpp"
+#include "tests/support/process_state.hpp"
 
 using testing_support::calculate;
 using testing_support::copy_design;
 using testing_support::DesignerRun;
 using testing_support::directory_names;
+using testing_support::FileSizeLimit;
 using testing_support::has_line;
 using testing_support::read_file;
 using testing_support::recall_lpd;
 using testing_support::run_designer;
+using testing_support::save_writers;
+using testing_support::SaveWriter;
 using testing_support::ScopedTempDir;
 using testing_support::shows_main_menu;
 using testing_support::write_file;
@@ -29,42 +33,6 @@ using testing_support::write_file;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Lowers this process's file-size limit while it lives: a write past it
-// fails with EFBIG, as on a full disk.  Nothing is to be checked while it
-// holds, for a report written to a file would fail too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lower = saved_;
-        lower.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-};
-
-// One writer's keys from the save menu on, around the file name.
-struct Writer {
-    const char* label;
-    const char* before;
-    const char* after;
-    const char* extension;
-};
-
-const Writer writers[] = {
-    {"LPA", "L", "\n\n", ".LPA"},
-    {"LPD", "D", "\n\n", ".LPD"},
-    {"NW", "W", "\nd\n14.25\nN\nN\n\n", ".ANT"},
-    {"AO/MN", "A", "\nd\n14.25\n4\n.5\nN\n\n", ".ANT"},
-    {"NEC", "N\nN\n", "\none\ntwo\nthree\nce\n14.25\n\n", ".NEC"},
-    {"NEC, commas", "NY\nN\n", "\none\ntwo\nthree\nce\n14.25\n\n", ".NEC"},
-};
 
 // Sixty elements: the NW, AO/MN and NEC files outgrow a write buffer, so a
 // limit half-way through them stops the writer while it writes.
@@ -87,7 +55,7 @@ const std::string previous = "the previous file\r\n";
 }  // namespace
 
 TEST(SaveFaults, FullDiskAndAFileThatFailsHalfWay) {
-    for (const Writer& w : writers) {
+    for (const SaveWriter& w : save_writers) {
         ScopedTempDir dir;
         copy_design("sixty.lpd");
         const std::string file = std::string("same") + w.extension;
@@ -118,7 +86,7 @@ TEST(SaveFaults, FullDiskAndAFileThatFailsHalfWay) {
 // A name of 250 bytes is valid, though its temporary name must be shorter
 // than the usual one to fit.
 TEST(SaveFaults, ALongNameSaves) {
-    for (const Writer& w : writers) {
+    for (const SaveWriter& w : save_writers) {
         ScopedTempDir dir;
         copy_design("sixty.lpd");
         const std::string base(250 - std::string(w.extension).size(), 'n');
@@ -155,7 +123,7 @@ TEST(SaveFaults, NamesThatCannotBeCreated) {
     };
     const Name names[] = {{"taken", "Path/File access error"},
                           {"no/such/folder/x", "Path not found"}};
-    for (const Writer& w : writers) {
+    for (const SaveWriter& w : save_writers) {
         if (std::string(w.label) == "LPD") continue;
         for (const Name& n : names) {
             const std::string label = std::string(w.label) + ", " + n.base;
