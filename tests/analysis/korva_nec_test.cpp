@@ -467,7 +467,9 @@ TEST(KorvaNecTest, ALongTemporaryFolderName) {
     const fs::path deep = s.tmp / std::string(60, 't') / std::string(60, 'u');
     fs::create_directories(deep);
     write_file("dipole.nec", dipole_deck);
-    const Outcome r = run_korva_nec({"dipole.nec", "--points", "3"}, {{{"TMPDIR", deep}}, false});
+    RunSettings settings;
+    settings.env["TMPDIR"] = deep.string();
+    const Outcome r = run_korva_nec({"dipole.nec", "--points", "3"}, settings);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_empty(deep));
 }
