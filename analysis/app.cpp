@@ -139,8 +139,8 @@ struct OutputFiles {
             if (currents) currents->write(currents_csv_text(sweep));
             if (s1p) s1p->write(s1p_text(sweep, z0[0], src.title));
             if (plot) {
-                const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design};
-                plot->write(plot_bytes(sheet, o.plot_format));
+                const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design, o.at};
+                plot->write(plot_bytes(sheet, o.plot_format, o.paper.value_or(Paper::A4)));
             }
             sys::OutputFile* const all[] = {csv.get(), currents.get(), s1p.get(), plot.get()};
             sys::commit_all(all, std::size(all));

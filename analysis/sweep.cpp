@@ -189,6 +189,7 @@ private:
         p.mhz = r.mhz;
         p.level = r.level;
         p.z = f.z;
+        p.source_segment = f.source_segment;
         for (double z0 : s_.z0) p.swr.push_back(swr(f.z, z0));
         for (const Pattern& pattern : f.patterns) {
             p.patterns.push_back(symmetric_ ? mirrored(pattern) : turned_back(pattern, turn));

@@ -53,6 +53,7 @@ struct Point {
     // The current on each segment (by number, from 1) for 1 V at the
     // source, when the settings ask for them.
     std::vector<std::complex<double>> currents;
+    int source_segment = 0;  // the segment of the first source
     // Lobes the sphere's grid shows off the cuts, not yet asked again.
     std::vector<Direction> lobes;
     int asked_again = 0;
