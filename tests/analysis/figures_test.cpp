@@ -63,6 +63,42 @@ TEST(FiguresTest, NoDirectionWarningsWithoutABeam) {
     }
 }
 
+// A yagi has a beam: F/B and its direction are measured, from where the
+// beam is at the lowest frequency, which is therefore never "off".
+TEST(FiguresTest, ABeamIsMeasuredFromItsDirectionAtTheLowestFrequency) {
+    REQUIRE_NEC2C();
+    ScopedTempDir dir;
+    write_file("yagi.nec",
+               "CM three elements\nCE\nGW 1 11 -0.2 0 -0.255 -0.2 0 0.255 0.003\n"
+               "GW 2 11 0 0 -0.235 0 0 0.235 0.003\nGW 3 11 0.15 0 -0.22 0.15 0 0.22 0.003\n"
+               "GE 0\nEX 0 2 6 0 1 0\nFR 0 1 0 0 300 0\nEN\n");
+    const CsvRun r = run_with_csv({"yagi.nec", "--points", "9"});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    EXPECT_NE(r.outcome.out.find("\nF/B dB: min "), std::string::npos) << r.outcome.out;
+    EXPECT_EQ(r.outcome.out.find("omnidirectional"), std::string::npos);
+    const std::string lowest = r.csv[1][0].substr(0, r.csv[1][0].find_last_not_of('0') + 1);
+    EXPECT_EQ(r.outcome.out.find("lowest frequency from " + lowest), std::string::npos);
+    EXPECT_EQ(r.outcome.out.find("lowest frequency at " + lowest + " "), std::string::npos);
+}
+
+// Five points within 4 kHz at 2.4 GHz: five frequencies, each its own row
+// and written as nec2c was given it.
+TEST(FiguresTest, FrequenciesWithTheDigitsThatTellThemApart) {
+    REQUIRE_NEC2C();
+    ScopedTempDir dir;
+    write_file("short.nec",
+               "CM\nCE\nGW 1 11 0 0 -0.03 0 0 0.03 0.0005\nGE 0\nEX 0 1 6 0 1 0\n"
+               "FR 0 1 0 0 2400 0\nEN\n");
+    const CsvRun r =
+        run_with_csv({"short.nec", "--from", "2400", "--to", "2400.004", "--points", "5"});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    std::vector<std::string> mhz;
+    for (std::size_t i = 1; i < r.csv.size(); ++i) mhz.push_back(r.csv[i][0]);
+    EXPECT_EQ(mhz, (std::vector<std::string>{"2400.000", "2400.001", "2400.002", "2400.003",
+                                             "2400.004"}));
+    EXPECT_NE(r.outcome.out.find("\n2400.001 "), std::string::npos) << r.outcome.out;
+}
+
 std::smatch estimate_line(const std::string& out) {
     std::smatch m;
     std::regex_search(out, m,
