@@ -122,9 +122,10 @@ private:
     }
 
     // Runs the requests; the indexes of the points they made or changed.
-    std::vector<std::size_t> ask(const std::vector<Request>& requests) {
-        all_ += int(requests.size());
-        const std::vector<std::vector<std::size_t>> chunks = plan_chunks(requests, jobs_);
+    // A deck for each chunk: its requests' cards, its structure turned as
+    // they need, currents printed for new points, its time limit.
+    std::vector<ChunkDeck> chunk_decks(const std::vector<Request>& requests,
+                                       const std::vector<std::vector<std::size_t>>& chunks) const {
         std::vector<ChunkDeck> decks;
         for (const std::vector<std::size_t>& chunk : chunks) {
             std::vector<std::string> cards;
@@ -142,26 +143,38 @@ private:
                 {deck_.with_cards(cards, turn.none() ? "" : turn.card(), s_.currents && new_points),
                  int(chunk.size()), limit(chunk.size(), per_frequency)});
         }
+        return decks;
+    }
+
+    // Runs the requests; the indexes of the points they made or changed.
+    std::vector<std::size_t> ask(const std::vector<Request>& requests) {
+        all_ += int(requests.size());
+        const std::vector<std::vector<std::size_t>> chunks = plan_chunks(requests, jobs_);
+        const std::vector<ChunkDeck> decks = chunk_decks(requests, chunks);
         // A point is made from its answer alone (asked again, from the
-        // point's earlier state, which no thread changes meanwhile).
+        // point's earlier state, which no thread changes meanwhile), on the
+        // thread that read the answer.
         std::vector<Point> made(requests.size());
         engine_.run(
             decks, [&](int d) { report(d); },
             [&](std::size_t c, const NecOutput& out) {
                 for (std::size_t k = 0; k < chunks[c].size(); ++k) {
-                    const std::size_t i = chunks[c][k];
+                    const Request& r = requests[chunks[c][k]];
                     if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
-                        out.frequencies[k].patterns.size() != pattern_count(requests[i])) {
+                        out.frequencies[k].patterns.size() != pattern_count(r)) {
                         throw EngineError("nec2c gave no result for " +
-                                          in_mhz(requests[i].mhz, grid_.decimals));
+                                          in_mhz(r.mhz, grid_.decimals));
                     }
-                    made[i] = requests[i].sphere
-                                  ? point_of(requests[i], out.frequencies[k])
-                                  : asked_again_from(requests[i], out.frequencies[k]);
+                    made[chunks[c][k]] = r.sphere ? point_of(r, out.frequencies[k])
+                                                  : asked_again_from(r, out.frequencies[k]);
                 }
             });
         result_.processes += int(decks.size());
         done_ += int(requests.size());
+        return take(requests, made);
+    }
+
+    std::vector<std::size_t> take(const std::vector<Request>& requests, std::vector<Point>& made) {
         std::vector<std::size_t> changed;
         for (std::size_t i = 0; i < requests.size(); ++i) {
             if (requests[i].sphere) {
