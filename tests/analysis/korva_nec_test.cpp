@@ -396,11 +396,18 @@ TEST(KorvaNecTest, Nec2csOwnFailures) {
     Surroundings s;
     write_file("huge.nec",
                "CM\nCE\nGW 1 2000000000 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 4 0 1 0\nEN\n");
-    const std::string program = std::string(KORVA_BINARY_DIR) + "/korva-nec";
-    const int status = shell("ulimit -v 2000000; TMPDIR=" + s.tmp.string() + " " + program +
-                             " huge.nec --csv out.csv 2> err.txt");
-    EXPECT_EQ(status, 2);
-    EXPECT_EQ(read_file("err.txt"),
+    // The real nec2c with its memory limited, first on PATH (korva-nec
+    // itself runs unlimited, as a sanitizer needs).
+    const fs::path bin = s.dir.path() / "bin";
+    fs::create_directory(bin);
+    write_file(bin / "nec2c", "#!/bin/sh\nulimit -v 1000000\nexec " +
+                                  analysis::find_nec2c()->string() + " \"$@\"\n");
+    fs::permissions(bin / "nec2c", fs::perms::owner_all);
+    RunSettings settings = s.settings();
+    settings.env["PATH"] = bin.string() + ":/usr/bin:/bin";
+    const Outcome r = run_korva_nec({"huge.nec", "--csv", "out.csv"}, settings);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
               "korva-nec: huge.nec: nec2c: A memory allocation request has failed - aborting\n");
     EXPECT_FALSE(fs::exists("out.csv"));
     EXPECT_TRUE(fs::is_empty(s.tmp));
