@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "analysis/options.hpp"
 #include "analysis/outputs.hpp"
@@ -51,15 +53,65 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// Where a name leads: the file itself when it exists (through its links),
+// else its folder and its name there.  Devices and standard output are
+// no file that one output could overwrite for another.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> file_id(const std::string& path) {
+    if (path == "-") return std::nullopt;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return std::nullopt;
+        return FileId{st.st_dev, st.st_ino, ""};
+    }
+    const std::filesystem::path p(path);
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;  // OutputFile says why
+    return FileId{st.st_dev, st.st_ino, p.filename().string()};
+}
+
+// An output named like the input, or two outputs on one file, would
+// destroy what is read or written: refused before anything runs.
+void check_output_names(const Options& o) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--csv", &o.csv}, {"--currents", &o.currents}, {"--s1p", &o.s1p}, {"--plot", &o.plot}};
+    const std::optional<FileId> input = file_id(o.file);
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [option, name] = outputs[i];
+        if (name->empty()) continue;
+        const std::optional<FileId> id = file_id(*name);
+        if (!id) continue;
+        if (input && *id == *input) {
+            throw InputError(std::string(option) + " " + *name + " is the input file " + o.file +
+                             ", which it would overwrite");
+        }
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+            const auto& [other, other_name] = outputs[j];
+            if (!other_name->empty() && file_id(*other_name) == id) {
+                throw InputError(std::string(option) + " " + *name + " and " + other + " " +
+                                 *other_name + " are the same file");
+            }
+        }
+    }
+}
+
 // The output files, made ready at the start (so that a folder that cannot
 // take them fails before the sweep) and put in place together, only when
 // every one is whole.
 struct OutputFiles {
-    std::unique_ptr<sys::OutputFile> csv, s1p, plot;
+    std::unique_ptr<sys::OutputFile> csv, currents, s1p, plot;
 
     explicit OutputFiles(const Options& o) {
+        check_output_names(o);
         try {
             if (!o.csv.empty()) csv = std::make_unique<sys::OutputFile>(o.csv);
+            if (!o.currents.empty()) currents = std::make_unique<sys::OutputFile>(o.currents);
             if (!o.s1p.empty()) s1p = std::make_unique<sys::OutputFile>(o.s1p);
             if (!o.plot.empty()) plot = std::make_unique<sys::OutputFile>(o.plot);
         } catch (const sys::FileError& e) {
@@ -72,7 +124,7 @@ struct OutputFiles {
     bool on_standard_output() const {
         struct stat out {};
         if (::fstat(STDOUT_FILENO, &out) != 0) return false;
-        for (const auto* f : {csv.get(), s1p.get(), plot.get()}) {
+        for (const auto* f : {csv.get(), currents.get(), s1p.get(), plot.get()}) {
             if (f && f->direct() && f->device() == out.st_dev && f->inode() == out.st_ino) {
                 return true;
             }
@@ -84,13 +136,14 @@ struct OutputFiles {
                const Summary& summary, const std::vector<double>& z0) {
         try {
             if (csv) csv->write(csv_text(sweep, z0));
+            if (currents) currents->write(currents_csv_text(sweep));
             if (s1p) s1p->write(s1p_text(sweep, z0[0], src.title));
             if (plot) {
-                const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design};
-                plot->write(plot_bytes(sheet, o.plot_format));
+                const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design, o.at};
+                plot->write(plot_bytes(sheet, o.plot_format, o.paper.value_or(Paper::A4)));
             }
-            sys::OutputFile* const all[] = {csv.get(), s1p.get(), plot.get()};
-            sys::commit_all(all, 3);
+            sys::OutputFile* const all[] = {csv.get(), currents.get(), s1p.get(), plot.get()};
+            sys::commit_all(all, std::size(all));
         } catch (const sys::FileError& e) {
             throw InputError(std::string("cannot write ") + e.what());
         } catch (const PlotError& e) {
@@ -117,7 +170,7 @@ int analyse(const Options& o) {
             throw InputError(o.file + ": " + e.what());
         }
     }
-    const Summary summary = summarise(sweep, src.estimate);
+    const Summary summary = summarise(sweep, src.estimate, src.band);
     files.write(o, src, sweep, summary, s.z0);
 
     if (!o.quiet && !files.on_standard_output()) {
@@ -127,8 +180,8 @@ int analyse(const Options& o) {
         }
         sys::write_standard_output(text);
     } else {
-        for (const Warning& w : summary.warnings) {
-            std::cerr << "korva-nec: " << warning_text(w, s.z0, src.design) << "\n";
+        for (const SummaryRow& row : summary_rows(summary, s.z0, src.design)) {
+            if (row.kind != SummaryRow::Figure) std::cerr << "korva-nec: " << row.text() << "\n";
         }
     }
     return o.fail_on_warning && !summary.warnings.empty() ? 1 : 0;

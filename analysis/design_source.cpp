@@ -1,6 +1,6 @@
-// The one place korva-nec meets the designer's code: its recall, its
-// calculation with its own checks, its gain table, its balun advice and
-// its NEC deck writer.
+// The one place korva-nec meets the designer's code: its recall, the
+// limits of its entry dialogue, its calculation with its own checks, its gain table, its balun
+// advice and its NEC deck writer.
 #include "analysis/design_source.hpp"
 
 #include "console/items.hpp"
@@ -10,6 +10,7 @@
 #include "designer/calc/gain_estimate.hpp"
 #include "designer/calc/impedances.hpp"
 #include "designer/design.hpp"
+#include "designer/entry/limits.hpp"
 #include "designer/files/design_file.hpp"
 #include "designer/files/nec_deck.hpp"
 
@@ -36,6 +37,10 @@ DesignAnalysis analyse_design_file(const std::string& text, DesignFormat format,
             lp, [&] { return items.read_number(); }, g);
         if (format == DesignFormat::LPA) g.ZCHAR = float(optimum_feeder);
         if (feeder) g.ZCHAR = float(*feeder);
+        // A file may hold what no dialogue would have taken.
+        if (const std::string refusal = designer::recalled_design_refusal(g); !refusal.empty()) {
+            throw DesignError(refusal);
+        }
 
         const std::string refusal = designer::compute_design(g);
         if (!refusal.empty()) throw DesignError(trimmed(refusal));

@@ -28,7 +28,15 @@ class EngineError : public std::runtime_error {
 struct ChunkDeck {
     std::string text;
     int points = 0;  // frequencies in the deck, for progress
+    // How long its nec2c may take before it counts as spinning and is
+    // ended; zero for no limit.
+    std::chrono::seconds time_limit{0};
 };
+
+// The processes to run at once for a structure of so many segments: the
+// CPUs this process may use (its affinity mask), fewer when the memory
+// available would not hold as many matrices of that size.
+int default_jobs(std::size_t segments);
 
 class Engine {
 public:
@@ -37,7 +45,9 @@ public:
         : nec2c_(std::move(nec2c)), at_once_(at_once) {}
 
     // Called on the calling thread about ten times a second and when a
-    // chunk ends, with the points of the finished chunks.
+    // chunk ends, with the frequencies done: those of the finished chunks
+    // and those the running ones have finished, read from their output as
+    // it grows.
     using Progress = std::function<void(int points_done)>;
 
     // Called on the thread that read a deck's output, with the deck's index,

@@ -41,31 +41,121 @@ double positive(const std::string& option, const std::string& text) {
     return v;
 }
 
+// One option: its name, the word for its value (none for a flag), its
+// help (a line end starts a line of the same column), and what it sets.
+struct Spec {
+    const char* name;
+    const char* value;
+    const char* help;
+    void (*take)(Options& o, const std::string& name, const std::string& value);
+};
+
+PlotFormat plot_format(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : lower(file.substr(dot));
+    if (ext == ".png") return PlotFormat::Png;
+    if (ext == ".svg") return PlotFormat::Svg;
+    if (ext == ".pdf") return PlotFormat::Pdf;
+    throw UsageError("--plot: the file name must end in .png, .svg or .pdf");
+}
+
+Paper paper(const std::string& text) {
+    const std::string p = lower(text);
+    if (p == "a4") return Paper::A4;
+    if (p == "letter") return Paper::Letter;
+    if (p == "sheet") return Paper::Sheet;
+    throw UsageError("--paper: a4, letter or sheet, not '" + text + "'");
+}
+
+using V = const std::string&;
+
+const Spec specs[] = {
+    {"--from", "MHZ", "lowest frequency (design: F1; deck: its FR range)",
+     [](Options& o, V n, V v) { o.from = positive(n, v); }},
+    {"--to", "MHZ", "highest frequency (design: FH; deck: its FR range)",
+     [](Options& o, V n, V v) { o.to = positive(n, v); }},
+    {"--points", "N", "frequencies asked, before refinement (33)",
+     [](Options& o, V n, V v) {
+         o.points = whole(n, v);
+         if (o.points < 2 || o.points > 10000) throw UsageError("--points must be 2 to 10000");
+     }},
+    {"--z0", "OHMS",
+     "reference impedance for SWR; repeat for more\n"
+     "(design: its input resistance, then 50 x its balun ratio;\n"
+     "deck: its ZO card, else 50)",
+     [](Options& o, V n, V v) { o.z0.push_back(positive(n, v)); }},
+    {"--step", "DEG", "pattern resolution over the sphere, a divisor of 90 (5)",
+     [](Options& o, V n, V v) {
+         o.step = positive(n, v);
+         const double parts = 90 / o.step;
+         if (o.step > 90 || std::abs(parts - std::round(parts)) > 1e-9) {
+             throw UsageError("--step must divide 90 into whole parts (1, 2, 3, 5, ...)");
+         }
+     }},
+    {"--sweep", "DEG", "design elements swept forward by DEG (0)",
+     [](Options& o, V n, V v) {
+         o.sweep = number(n, v);
+         if (std::abs(o.sweep) >= 90) throw UsageError("--sweep must lie between -90 and 90");
+     }},
+    {"--feeder", "OHMS", "design feeder impedance (.LPA: 200; .LPD: its own)",
+     [](Options& o, V n, V v) { o.feeder = positive(n, v); }},
+    {"--jobs", "N", "nec2c processes at once (the CPUs it may use, fewer for a\nlarge deck)",
+     [](Options& o, V n, V v) {
+         o.jobs = whole(n, v);
+         if (o.jobs < 1 || o.jobs > 1000) throw UsageError("--jobs must be 1 to 1000");
+     }},
+    {"--at", "MHZ",
+     "the frequency of the currents on the sheet's structure\n"
+     "(the lowest F/B of a beam, else the middle)",
+     [](Options& o, V n, V v) { o.at = positive(n, v); }},
+    {"--csv", "FILE", "the table as CSV", [](Options& o, V, V v) { o.csv = v; }},
+    {"--currents", "FILE", "the current on every segment at every frequency, CSV",
+     [](Options& o, V, V v) { o.currents = v; }},
+    {"--s1p", "FILE", "the reflection against the first Z0, Touchstone 1.1",
+     [](Options& o, V, V v) { o.s1p = v; }},
+    {"--plot", "FILE", "one sheet of plots: .png, .svg or .pdf",
+     [](Options& o, V, V v) {
+         o.plot = v;
+         o.plot_format = plot_format(v);
+     }},
+    {"--paper", "PAPER", "the PDF sheet's page, landscape: a4, letter or sheet (a4)",
+     [](Options& o, V, V v) { o.paper = paper(v); }},
+    {"--fail-on-warning", nullptr, "exit with status 1 when a warning was given",
+     [](Options& o, V, V) { o.fail_on_warning = true; }},
+    {"--quiet", nullptr, "no table, summary or progress; warnings on standard error",
+     [](Options& o, V, V) { o.quiet = true; }},
+    {"--help", nullptr, "this text", [](Options& o, V, V) { o.help = true; }},
+    {"--version", nullptr, "the version", [](Options& o, V, V) { o.version = true; }},
+};
+
+const Spec* spec_of(const std::string& name) {
+    for (const Spec& s : specs) {
+        if (name == s.name) return &s;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string usage_text() {
-    return "Usage: korva-nec [options] FILE\n"
-           "Analyses a design (.LPD, .LPA) or a NEC-2 deck (.NEC) in nec2c across a band.\n"
-           "\n"
-           "  --from MHZ        lowest frequency (design: F1; deck: its FR range)\n"
-           "  --to MHZ          highest frequency (design: FH; deck: its FR range)\n"
-           "  --points N        frequencies asked, before refinement (33)\n"
-           "  --z0 OHMS         reference impedance for SWR; repeat for more\n"
-           "                    (design: its input resistance, then 50 x its balun ratio;\n"
-           "                    deck: 50)\n"
-           "  --step DEG        pattern resolution over the sphere, a divisor of 90 (5)\n"
-           "  --sweep DEG       design elements swept forward by DEG (0)\n"
-           "  --feeder OHMS     design feeder impedance (.LPA: 200; .LPD: its own)\n"
-           "  --jobs N          nec2c processes at once (one per core)\n"
-           "  --csv FILE        the table as CSV\n"
-           "  --s1p FILE        the reflection against the first Z0, Touchstone 1.1\n"
-           "  --plot FILE       one sheet of plots: .png, .svg or .pdf\n"
-           "  --fail-on-warning exit with status 1 when a warning was given\n"
-           "  --quiet           no table, summary or progress; warnings on standard error\n"
-           "  --help            this text\n"
-           "  --version         the version\n"
-           "\n"
-           "Exit status: 0 done, 1 warnings with --fail-on-warning, 2 an error.\n";
+    std::string text =
+        "Usage: korva-nec [options] FILE\n"
+        "Analyses a design (.LPD, .LPA) or a NEC-2 deck (.NEC) in nec2c across a band.\n"
+        "\n";
+    constexpr std::size_t column = 20;
+    for (const Spec& s : specs) {
+        std::string head = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
+        head += head.size() < column ? std::string(column - head.size(), ' ') : " ";
+        std::string help = s.help;
+        for (std::size_t at; (at = help.find('\n')) != std::string::npos;) {
+            text += head + help.substr(0, at) + "\n";
+            head = std::string(column, ' ');
+            help.erase(0, at + 1);
+        }
+        text += head + help + "\n";
+    }
+    text += "\nExit status: 0 done, 1 warnings with --fail-on-warning, 2 an error.\n";
+    return text;
 }
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -73,92 +163,40 @@ Options parse_options(const std::vector<std::string>& args) {
     bool files_only = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
-        std::string value;
-        bool has_value = false;
-        if (!files_only && arg.rfind("--", 0) == 0 && arg.size() > 2) {
-            const std::size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                has_value = true;
-            }
-        }
-        auto take = [&]() -> std::string {
-            if (has_value) return value;
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        auto flag = [&] {
-            if (has_value) throw UsageError(arg + " takes no value");
-        };
-
         if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
             if (!o.file.empty()) throw UsageError("one FILE only (also given: '" + arg + "')");
             o.file = arg;
-        } else if (arg == "--") {
-            files_only = true;
-        } else if (arg == "--from") {
-            o.from = positive(arg, take());
-        } else if (arg == "--to") {
-            o.to = positive(arg, take());
-        } else if (arg == "--points") {
-            o.points = whole(arg, take());
-            if (o.points < 2 || o.points > 10000) throw UsageError("--points must be 2 to 10000");
-        } else if (arg == "--z0") {
-            o.z0.push_back(positive(arg, take()));
-        } else if (arg == "--step") {
-            o.step = positive(arg, take());
-            const double parts = 90 / o.step;
-            if (o.step > 90 || std::abs(parts - std::round(parts)) > 1e-9) {
-                throw UsageError("--step must divide 90 into whole parts (1, 2, 3, 5, ...)");
-            }
-        } else if (arg == "--sweep") {
-            o.sweep = number(arg, take());
-            if (std::abs(o.sweep) >= 90) throw UsageError("--sweep must lie between -90 and 90");
-        } else if (arg == "--feeder") {
-            o.feeder = positive(arg, take());
-        } else if (arg == "--jobs") {
-            o.jobs = whole(arg, take());
-            if (o.jobs < 1 || o.jobs > 1000) throw UsageError("--jobs must be 1 to 1000");
-        } else if (arg == "--csv") {
-            o.csv = take();
-        } else if (arg == "--s1p") {
-            o.s1p = take();
-        } else if (arg == "--plot") {
-            o.plot = take();
-            const std::size_t dot = o.plot.rfind('.');
-            const std::string ext = dot == std::string::npos ? "" : lower(o.plot.substr(dot));
-            if (ext == ".png") {
-                o.plot_format = PlotFormat::Png;
-            } else if (ext == ".svg") {
-                o.plot_format = PlotFormat::Svg;
-            } else if (ext == ".pdf") {
-                o.plot_format = PlotFormat::Pdf;
-            } else {
-                throw UsageError("--plot: the file name must end in .png, .svg or .pdf");
-            }
-        } else if (arg == "--fail-on-warning") {
-            flag();
-            o.fail_on_warning = true;
-        } else if (arg == "--quiet") {
-            flag();
-            o.quiet = true;
-        } else if (arg == "--help") {
-            flag();
-            o.help = true;
-        } else if (arg == "--version") {
-            flag();
-            o.version = true;
-        } else {
-            throw UsageError("unknown option '" + arg + "'");
+            continue;
         }
+        if (arg == "--") {
+            files_only = true;
+            continue;
+        }
+        std::optional<std::string> value;
+        if (const std::size_t eq = arg.find('=');
+            arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const Spec* spec = spec_of(arg);
+        if (!spec) throw UsageError("unknown option '" + arg + "'");
+        if (!spec->value && value) throw UsageError(arg + " takes no value");
+        if (spec->value && !value) {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            value = args[++i];
+        }
+        spec->take(o, arg, value.value_or(""));
     }
     if (o.help || o.version) return o;
     if (o.file.empty()) throw UsageError("no FILE given");
     if (o.from && o.to && *o.from >= *o.to) throw UsageError("--from must lie below --to");
-    for (const std::string* out : {&o.csv, &o.s1p, &o.plot}) {
+    if (o.paper && (o.plot.empty() || o.plot_format != PlotFormat::Pdf)) {
+        throw UsageError("--paper applies to a PDF sheet (--plot FILE.pdf)");
+    }
+    const std::string* outputs[] = {&o.csv, &o.currents, &o.s1p, &o.plot};
+    for (const std::string* out : outputs) {
         if (out->empty()) continue;
-        for (const std::string* other : {&o.csv, &o.s1p, &o.plot}) {
+        for (const std::string* other : outputs) {
             if (other != out && *other == *out) {
                 throw UsageError("the same output file twice: '" + *out + "'");
             }

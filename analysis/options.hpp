@@ -1,4 +1,5 @@
-// The command line of korva-nec.
+// The command line of korva-nec: one table of its options, from which both
+// the parser and the usage text are made.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,9 @@ namespace analysis {
 
 enum class PlotFormat { Png, Svg, Pdf };
 
+// The page a PDF sheet is printed on, landscape.
+enum class Paper { A4, Letter, Sheet };
+
 struct Options {
     std::string file;
     std::optional<double> from, to;  // MHz
@@ -18,9 +22,11 @@ struct Options {
     double step = 5;
     double sweep = 0;
     std::optional<double> feeder;
-    int jobs = 0;  // 0: one per core
-    std::string csv, s1p, plot;
+    int jobs = 0;              // 0: as many as the CPUs this process may use
+    std::optional<double> at;  // MHz: the frequency the structure's currents show
+    std::string csv, currents, s1p, plot;
     PlotFormat plot_format = PlotFormat::Png;
+    std::optional<Paper> paper;
     bool fail_on_warning = false;
     bool quiet = false;
     bool help = false;

@@ -24,19 +24,56 @@ std::string plain_decimal(double value) {
     return s;
 }
 
+namespace {
+
+// A CSV line of exactly the cells given: a missing figure is an empty cell.
+std::string csv_line(const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
+    return line + "\n";
+}
+
+}  // namespace
+
 std::string csv_text(const SweepResult& sweep, const std::vector<double>& z0) {
-    std::string text = "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg";
-    for (double z : z0) text += ",swr_" + z0_text(z);
-    text += "\n";
+    std::vector<std::string> head{"mhz",   "r_ohm",   "x_ohm",     "gain_dbi", "fb_db",
+                                  "fr_db", "phi_deg", "theta_deg", "bw_e_deg", "bw_h_deg"};
+    for (double z : z0) head.push_back("swr_" + z0_text(z));
+    for (double z : z0) head.push_back("net_" + z0_text(z));
+    std::string text = csv_line(head);
+    const int decimals = frequency_decimals(sweep.points);
     for (const Point& p : sweep.points) {
         const Figures& f = p.figures;
-        std::string row;
-        for (double v : {p.mhz, p.z.real(), p.z.imag(), f.gain, f.fb, f.fr, f.beam.phi,
-                         f.beam.theta, f.bw_e, f.bw_h}) {
-            row += (row.empty() ? "" : ",") + plain_decimal(v);
+        std::vector<std::string> row{fixed(p.mhz, decimals)};
+        for (double v : {p.z.real(), p.z.imag(), f.gain, f.fb, f.fr, f.beam.phi, f.beam.theta,
+                         f.bw_e, f.bw_h}) {
+            row.push_back(plain_decimal(v));
         }
-        for (double v : p.swr) row += "," + plain_decimal(v);
-        text += row + "\n";
+        for (std::size_t k = 0; k < z0.size(); ++k) {
+            row.push_back(k < p.swr.size() ? plain_decimal(p.swr[k]) : "");
+        }
+        for (std::size_t k = 0; k < z0.size(); ++k) {
+            row.push_back(k < p.net.size() ? plain_decimal(p.net[k]) : "");
+        }
+        text += csv_line(row);
+    }
+    return text;
+}
+
+std::string currents_csv_text(const SweepResult& sweep) {
+    std::string text = csv_line({"mhz", "tag", "segment", "x_m", "y_m", "z_m", "length_m", "i_real",
+                                 "i_imag", "i_mag", "i_phase_deg"});
+    const int decimals = frequency_decimals(sweep.points);
+    for (const Point& p : sweep.points) {
+        for (std::size_t k = 0; k < p.currents.size() && k < sweep.structure.size(); ++k) {
+            const Segment& g = sweep.structure[k];
+            const std::complex<double> i = p.currents[k];
+            text += csv_line({fixed(p.mhz, decimals), std::to_string(g.tag),
+                              std::to_string(g.number), plain_decimal(g.x), plain_decimal(g.y),
+                              plain_decimal(g.z), plain_decimal(g.length), plain_decimal(i.real()),
+                              plain_decimal(i.imag()), plain_decimal(std::abs(i)),
+                              plain_decimal(std::arg(i) * 180 / 3.14159265358979323846)});
+        }
     }
     return text;
 }
@@ -45,9 +82,10 @@ std::string s1p_text(const SweepResult& sweep, double z0, const std::string& tit
     std::string text = "! korva-nec: " + title + "\n";
     text += "! reflection coefficient against " + z0_text(z0) + " ohm\n";
     text += "# MHZ S RI R " + z0_text(z0) + "\n";
+    const int decimals = frequency_decimals(sweep.points);
     for (const Point& p : sweep.points) {
         const std::complex<double> s11 = (p.z - z0) / (p.z + z0);
-        text += plain_decimal(p.mhz) + " " + plain_decimal(s11.real()) + " " +
+        text += fixed(p.mhz, decimals) + " " + plain_decimal(s11.real()) + " " +
                 plain_decimal(s11.imag()) + "\n";
     }
     return text;

@@ -1,4 +1,5 @@
-// The texts of the output files: CSV and Touchstone.
+// The texts of the output files: CSV of the table and of the currents,
+// and Touchstone.
 #pragma once
 
 #include <string>
@@ -12,7 +13,14 @@ namespace analysis {
 // dropped down to 4); empty for NaN.
 std::string plain_decimal(double value);
 
+// The table: a row per frequency, each with every cell of the heading
+// (an empty one where the figure does not exist); frequencies with the
+// decimals that show every one exactly.
 std::string csv_text(const SweepResult& sweep, const std::vector<double>& z0);
+
+// The current on every segment at every frequency, where the structure
+// (nec2c's segments in the deck's axes) and the points' currents are.
+std::string currents_csv_text(const SweepResult& sweep);
 
 // Touchstone 1.1: the reflection coefficient against z0, real and
 // imaginary parts, one line per frequency.

@@ -59,7 +59,12 @@ double walk_down(const Cut& c, std::size_t top, int dir, double level) {
         if (!next) return nan;
         const auto [j, gap] = *next;
         if (c.gain[j] < level) {
-            return distance + gap * (c.gain[k] - level) / (c.gain[k] - c.gain[j]);
+            // Into a direction without field the power falls to nothing:
+            // the crossing is interpolated in power, not in dB.
+            const double part = std::isfinite(c.gain[j])
+                                    ? (c.gain[k] - level) / (c.gain[k] - c.gain[j])
+                                    : 1 - std::pow(10.0, (level - c.gain[k]) / 10);
+            return distance + gap * part;
         }
         distance += gap;
         k = j;
@@ -145,6 +150,13 @@ Direction Rotation::back(Direction turned) const {
     if (none()) return turned;
     return direction_of(turn(unit(turned), *this, true));
 }
+
+Direction Rotation::to(Direction own) const {
+    if (none()) return own;
+    return direction_of(turn(unit(own), *this, false));
+}
+
+Vec Rotation::back_vector(Vec turned) const { return none() ? turned : turn(turned, *this, true); }
 
 Rotation rotation_onto_axes(Vec beam, Vec wire) {
     const Vec e1 = normalised(beam);
@@ -301,10 +313,10 @@ Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const
     const Sample* best = nullptr;
     for (const Pattern* p : patterns) {
         for (const Sample& s : *p) {
-            if (!best || s.gain > best->gain) best = &s;
+            if (has_field(s) && (!best || s.gain > best->gain)) best = &s;
         }
     }
-    if (!best) return {nan, {}, nan, nan, nan, nan};
+    if (!best) return {nan, {nan, nan}, nan, nan, nan, nan};
     f.gain = best->gain;
     f.beam = {best->theta, best->phi};
     const Vec b = unit(f.beam);
@@ -323,7 +335,8 @@ Figures analyse(const std::vector<const Pattern*>& patterns, const Cut& e, const
             if (d > 1e-9) rear = std::max(rear, s.gain);
         }
     }
-    f.fb = f.gain - opposite->gain;
+    // No field behind is no figure: nec2c gives no gain to measure against.
+    f.fb = has_field(*opposite) ? f.gain - opposite->gain : nan;
     f.fr = std::isfinite(rear) ? f.gain - rear : nan;
     f.bw_e = beamwidth(e, f.beam);
     f.bw_h = beamwidth(h, f.beam);

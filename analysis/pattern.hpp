@@ -52,6 +52,10 @@ struct Rotation {
     std::string card() const;
     // The direction in the deck's own axes of a direction of the turned one.
     Direction back(Direction turned) const;
+    // The direction in the turned structure's axes of one of the deck's.
+    Direction to(Direction own) const;
+    // A point or direction of the turned structure in the deck's own axes.
+    Vec back_vector(Vec turned) const;
     bool operator==(const Rotation&) const = default;
 };
 

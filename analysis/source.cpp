@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "analysis/design_source.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/summary.hpp"
+#include "analysis/sweep_plan.hpp"
 #include "system/input_file.hpp"
 
 namespace analysis {
@@ -73,29 +73,16 @@ Source design_source(const Options& o, FileKind kind, const std::string& text) {
 
 Source deck_source(const Options& o, const std::string& text) {
     Source s;
-    s.deck = std::make_unique<Deck>(text);
-    if (!s.deck->has_source()) throw InputError(o.file + ": the deck has no EX card");
-    s.z0 = {50};
-    s.title = std::filesystem::path(o.file).filename().string();
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.size() > 2 && (line.rfind("CM", 0) == 0 || line.rfind("CE", 0) == 0)) {
-            const std::size_t first = line.find_first_not_of(" \t", 2);
-            std::string comment = first == std::string::npos ? "" : line.substr(first);
-            while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
-                comment.pop_back();
-            if (!comment.empty()) {
-                s.title += ": " + comment;
-                break;
-            }
-        }
+    try {
+        s.deck = std::make_unique<Deck>(text);
+    } catch (const DeckError& e) {
+        throw InputError(o.file + ": " + e.what());
     }
+    if (!s.deck->has_source()) throw InputError(o.file + ": the deck has no EX card");
+    s.z0 = {s.deck->reference_impedance().value_or(50)};
+    s.title = std::filesystem::path(o.file).filename().string();
+    if (!s.deck->title().empty()) s.title += ": " + s.deck->title();
     return s;
-}
-
-int default_jobs() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? int(n) : 1;
 }
 
 }  // namespace
@@ -120,6 +107,10 @@ SweepSettings sweep_settings(const Options& o, const Source& src) {
     } else if (const auto fr = src.deck->frequency_range()) {
         range = fr->to > fr->from ? *fr : FrequencyRange{fr->from * 0.9, fr->from * 1.1};
     }
+    if (!src.band && range.from <= 0 && !(o.from && o.to)) {
+        throw InputError(o.file +
+                         ": the deck's FR cards ask for 0 MHz (--from and --to give a band)");
+    }
     s.from = o.from.value_or(range.from);
     s.to = o.to.value_or(range.to);
     if (s.from >= s.to) {
@@ -128,9 +119,18 @@ SweepSettings sweep_settings(const Options& o, const Source& src) {
     }
     if (s.from <= 0) throw UsageError("--from must be above 0");
     s.points = o.points;
+    if (const std::string refusal = band_refusal(s); !refusal.empty()) {
+        throw UsageError((o.from ? "--from " + z0_text(*o.from) + ": " : "") + refusal);
+    }
     s.z0 = o.z0.empty() ? src.z0 : o.z0;
     s.step = o.step;
-    s.jobs = o.jobs ? o.jobs : default_jobs();
+    s.jobs = o.jobs;  // 0: run_sweep's choice, once it knows the deck's size
+    // The sheet draws the structure with its currents.
+    s.currents = !o.currents.empty() || !o.plot.empty();
+    if (o.at && (*o.at < s.from || *o.at > s.to)) {
+        throw UsageError("--at " + z0_text(*o.at) + " lies outside the band, " + mhz_text(s.from) +
+                         " to " + mhz_text(s.to) + " MHz");
+    }
     s.beam = src.beam;
     s.wire = src.wire;
     s.symmetric = src.design;

@@ -3,24 +3,131 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+
+#include "analysis/sweep_plan.hpp"
 
 namespace analysis {
 
 namespace {
 
-// The mean over frequency of a value sampled at uneven frequencies.
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A figure at a frequency between points, linear between the two beside it.
 template <typename Get>
-double mean_over_frequency(const std::vector<Point>& points, Get get) {
-    if (points.size() == 1) return get(points[0]);
-    double area = 0;
+double at_frequency(const std::vector<Point>& points, double mhz, Get get) {
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        area += (get(points[i]) + get(points[i + 1])) / 2 * (points[i + 1].mhz - points[i].mhz);
+        const Point& a = points[i];
+        const Point& b = points[i + 1];
+        if (mhz == a.mhz) return get(a);
+        if (mhz == b.mhz) return get(b);
+        if (mhz > a.mhz && mhz < b.mhz) {
+            const double w = (mhz - a.mhz) / (b.mhz - a.mhz);
+            return get(a) * (1 - w) + get(b) * w;
+        }
     }
-    return area / (points.back().mhz - points.front().mhz);
+    return get(points.front());
+}
+
+// The mean over frequency from `from` to `to` of a value sampled at uneven
+// frequencies; intervals with the value missing at an end are left out.
+template <typename Get>
+double mean_over_frequency(const std::vector<Point>& points, double from, double to, Get get) {
+    if (points.size() == 1) return get(points[0]);
+    double area = 0, span = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double a = std::max(points[i].mhz, from), b = std::min(points[i + 1].mhz, to);
+        if (b <= a) continue;
+        const double va = at_frequency(points, a, get), vb = at_frequency(points, b, get);
+        if (!std::isfinite(va) || !std::isfinite(vb)) continue;
+        area += (va + vb) / 2 * (b - a);
+        span += b - a;
+    }
+    return span > 0 ? area / span : nan;
+}
+
+template <typename Get>
+Spread spread(const std::vector<Point>& points, Get get) {
+    Spread s{{nan, 0}, {nan, 0}, nan};
+    for (const Point& p : points) {
+        const double v = get(p);
+        if (!std::isfinite(v)) continue;
+        if (!(v >= s.min.value)) s.min = {v, p.mhz};
+        if (!(v <= s.max.value)) s.max = {v, p.mhz};
+    }
+    s.mean = mean_over_frequency(points, points.front().mhz, points.back().mhz, get);
+    return s;
+}
+
+// The ranges where the SWR is at most 2, each end where the SWR crosses 2
+// between two points (the point itself when the other's SWR is infinite).
+std::vector<FrequencyRange> two_to_one(const std::vector<Point>& points, std::size_t k) {
+    auto ok = [&](const Point& p) { return p.swr[k] <= 2; };
+    auto crossing = [&](const Point& in, const Point& out) {
+        if (!std::isfinite(out.swr[k])) return in.mhz;
+        return in.mhz + (out.mhz - in.mhz) * (2 - in.swr[k]) / (out.swr[k] - in.swr[k]);
+    };
+    std::vector<FrequencyRange> ranges;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!ok(points[i])) continue;
+        FrequencyRange r{i > 0 ? crossing(points[i], points[i - 1]) : points[i].mhz, 0};
+        while (i + 1 < points.size() && ok(points[i + 1])) ++i;
+        r.to = i + 1 < points.size() ? crossing(points[i], points[i + 1]) : points[i].mhz;
+        ranges.push_back(r);
+    }
+    return ranges;
+}
+
+// A frequency of the summary: as few decimals as show it, up to the
+// sweep's, so that a point's frequency reads as in the table.
+std::string short_mhz(double mhz, int decimals) {
+    return fixed(mhz, std::max(1, shown_decimals({mhz}, decimals)));
 }
 
 std::string pad_left(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// Each condition over runs of neighbouring points; the worst value is the
+// lowest F/B, the largest offset, the highest SWR.
+std::vector<Warning> warnings_of(const SweepResult& sweep, bool beam, int decimals) {
+    struct Test {
+        Warning::Kind kind;
+        double (*value)(const Point&, Direction);
+        bool (*bad)(double);
+        bool lowest_is_worst;
+    };
+    const Test tests[] = {
+        {Warning::LowFrontToBack, [](const Point& p, Direction) { return p.figures.fb; },
+         [](double v) { return v < 10; }, true},
+        {Warning::BeamOff, [](const Point& p, Direction r) { return beam_offset(p, r); },
+         [](double v) { return v > 10; }, false},
+        {Warning::HighSwr, [](const Point& p, Direction) { return p.swr.empty() ? 0.0 : p.swr[0]; },
+         [](double v) { return v > 2; }, false},
+    };
+    std::vector<Warning> warnings;
+    for (const Test& t : tests) {
+        if (!beam && t.kind != Warning::HighSwr) continue;
+        std::optional<Warning> open;
+        for (const Point& p : sweep.points) {
+            const double v = t.value(p, sweep.reference);
+            if (t.bad(v)) {
+                if (!open) open = Warning{t.kind, p.mhz, p.mhz, v, p.mhz, decimals};
+                open->to = p.mhz;
+                if (t.lowest_is_worst ? v < open->worst : v > open->worst) {
+                    open->worst = v;
+                    open->worst_mhz = p.mhz;
+                }
+            } else if (open) {
+                warnings.push_back(*open);
+                open.reset();
+            }
+        }
+        if (open) warnings.push_back(*open);
+    }
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const Warning& a, const Warning& b) { return a.from < b.from; });
+    return warnings;
 }
 
 }  // namespace
@@ -34,10 +141,12 @@ std::string mhz_text(double mhz) {
     return fixed(mhz, d);
 }
 
+std::string mhz_text(double mhz, int decimals) { return fixed(mhz, decimals); }
+
 std::string fixed(double value, int decimals) {
     if (std::isnan(value)) return "-";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[64];
+    char buffer[400];
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string s(buffer, r.ptr);
@@ -55,67 +164,55 @@ double beam_offset(const Point& p, Direction reference) {
     return angle_between(unit(p.figures.beam), unit(reference));
 }
 
-Summary summarise(const SweepResult& sweep, std::optional<double> estimate) {
+int frequency_decimals(const std::vector<Point>& points) {
+    std::vector<double> mhz;
+    for (const Point& p : points) mhz.push_back(p.mhz);
+    return shown_decimals(mhz, most_decimals);
+}
+
+Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
+                  std::optional<FrequencyRange> band) {
     Summary s;
     const std::vector<Point>& pts = sweep.points;
     s.estimate = estimate;
+    s.beam = sweep.beam;
+    s.capped = sweep.capped;
+    s.cap = sweep.cap;
+    s.asked = sweep.asked;
     if (pts.empty()) return s;
-    s.gain_min = s.gain_max = {pts[0].figures.gain, pts[0].mhz};
-    s.fb_min = {pts[0].figures.fb, pts[0].mhz};
-    s.swr_max.resize(pts[0].swr.size());
-    for (std::size_t k = 0; k < s.swr_max.size(); ++k) s.swr_max[k] = {pts[0].swr[k], pts[0].mhz};
-    for (const Point& p : pts) {
-        if (p.figures.gain < s.gain_min.value) s.gain_min = {p.figures.gain, p.mhz};
-        if (p.figures.gain > s.gain_max.value) s.gain_max = {p.figures.gain, p.mhz};
-        if (p.figures.fb < s.fb_min.value) s.fb_min = {p.figures.fb, p.mhz};
-        for (std::size_t k = 0; k < p.swr.size(); ++k) {
-            if (p.swr[k] > s.swr_max[k].value) s.swr_max[k] = {p.swr[k], p.mhz};
-        }
-    }
-    s.gain_mean = mean_over_frequency(pts, [](const Point& p) { return p.figures.gain; });
-    s.fb_mean = mean_over_frequency(pts, [](const Point& p) { return p.figures.fb; });
-
-    // Each condition over runs of neighbouring points; the worst value is
-    // the lowest F/B, the largest offset, the highest SWR.
-    struct Test {
-        Warning::Kind kind;
-        double (*value)(const Point&, Direction);
-        bool (*bad)(double);
-        bool lowest_is_worst;
-    };
-    const Test tests[] = {
-        {Warning::LowFrontToBack, [](const Point& p, Direction) { return p.figures.fb; },
-         [](double v) { return v < 10; }, true},
-        {Warning::BeamOff, [](const Point& p, Direction r) { return beam_offset(p, r); },
-         [](double v) { return v > 10; }, false},
-        {Warning::HighSwr, [](const Point& p, Direction) { return p.swr.empty() ? 0.0 : p.swr[0]; },
-         [](double v) { return v > 2; }, false},
-    };
-    for (const Test& t : tests) {
-        std::optional<Warning> open;
+    s.decimals = frequency_decimals(pts);
+    s.gain = spread(pts, [](const Point& p) { return p.figures.gain; });
+    s.fb = spread(pts, [](const Point& p) { return p.figures.fb; });
+    const std::size_t z0s = pts[0].swr.size();
+    for (std::size_t k = 0; k < z0s; ++k) {
+        s.net.push_back(
+            spread(pts, [k](const Point& p) { return k < p.net.size() ? p.net[k] : nan; }));
+        Extreme worst{pts[0].swr[k], pts[0].mhz};
         for (const Point& p : pts) {
-            const double v = t.value(p, sweep.reference);
-            if (t.bad(v)) {
-                if (!open) open = Warning{t.kind, p.mhz, p.mhz, v, p.mhz};
-                open->to = p.mhz;
-                if (t.lowest_is_worst ? v < open->worst : v > open->worst) {
-                    open->worst = v;
-                    open->worst_mhz = p.mhz;
-                }
-            } else if (open) {
-                s.warnings.push_back(*open);
-                open.reset();
-            }
+            if (p.swr[k] > worst.value) worst = {p.swr[k], p.mhz};
         }
-        if (open) s.warnings.push_back(*open);
+        s.swr_max.push_back(worst);
+        s.two_to_one.push_back(two_to_one(pts, k));
     }
-    std::stable_sort(s.warnings.begin(), s.warnings.end(),
-                     [](const Warning& a, const Warning& b) { return a.from < b.from; });
+    if (estimate) {
+        const FrequencyRange swept{pts.front().mhz, pts.back().mhz};
+        const FrequencyRange over =
+            band ? FrequencyRange{std::max(band->from, swept.from), std::min(band->to, swept.to)}
+                 : swept;
+        if (over.to >= over.from) {
+            s.estimate_mean = mean_over_frequency(pts, over.from, over.to,
+                                                  [](const Point& p) { return p.figures.gain; });
+            if (over.from != swept.from || over.to != swept.to) s.estimate_range = over;
+        } else {
+            s.estimate.reset();  // no point of the sweep lies in the design band
+        }
+    }
+    s.warnings = warnings_of(sweep, s.beam, s.decimals);
     return s;
 }
 
 std::string warning_text(const Warning& w, const std::vector<double>& z0, bool design) {
-    auto mhz = mhz_text;
+    auto mhz = [&](double f) { return short_mhz(f, w.decimals); };
     const std::string range = w.from == w.to ? "at " + mhz(w.from) + " MHz"
                                              : "from " + mhz(w.from) + " to " + mhz(w.to) + " MHz";
     const std::string at = " at " + mhz(w.worst_mhz) + " MHz)";
@@ -134,54 +231,108 @@ std::string warning_text(const Warning& w, const std::vector<double>& z0, bool d
     return "";
 }
 
-std::vector<std::string> summary_lines(const Summary& s, const std::vector<double>& z0,
-                                       bool design) {
-    auto mhz = mhz_text;
-    std::vector<std::string> lines;
-    lines.push_back("Gain dBi: min " + fixed(s.gain_min.value, 2) + " at " + mhz(s.gain_min.mhz) +
-                    " MHz, mean " + fixed(s.gain_mean, 2) + ", max " + fixed(s.gain_max.value, 2) +
-                    " at " + mhz(s.gain_max.mhz) + " MHz");
-    lines.push_back("F/B dB: min " + fixed(s.fb_min.value, 1) + " at " + mhz(s.fb_min.mhz) +
-                    " MHz, mean " + fixed(s.fb_mean, 1));
+std::string SummaryRow::text() const {
+    std::string t = label + (items.empty() ? "" : ": ");
+    for (std::size_t i = 0; i < items.size(); ++i) t += (i ? ", " : "") + items[i];
+    return t;
+}
+
+std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>& z0, bool design) {
+    auto mhz = [&](double f) { return short_mhz(f, s.decimals) + " MHz"; };
+    auto spread_items = [&](const Spread& x, int decimals, bool with_max) {
+        std::vector<std::string> items{
+            "min " + fixed(x.min.value, decimals) + " at " + mhz(x.min.mhz),
+            "mean " + fixed(x.mean, decimals)};
+        if (with_max)
+            items.push_back("max " + fixed(x.max.value, decimals) + " at " + mhz(x.max.mhz));
+        return items;
+    };
+    std::vector<SummaryRow> rows;
+    rows.push_back({SummaryRow::Figure, "Gain dBi", spread_items(s.gain, 2, true)});
+    for (std::size_t k = 0; k < s.net.size() && k < z0.size(); ++k) {
+        rows.push_back({SummaryRow::Figure, "Net gain dBi against " + z0_text(z0[k]) + " ohm",
+                        spread_items(s.net[k], 2, true)});
+    }
+    if (s.beam) {
+        rows.push_back({SummaryRow::Figure, "F/B dB", spread_items(s.fb, 1, false)});
+    } else {
+        rows.push_back({SummaryRow::Figure,
+                        "Pattern",
+                        {"omnidirectional", "F/B at most " + fixed(s.fb.max.value, 1) + " dB"}});
+    }
     for (std::size_t k = 0; k < s.swr_max.size() && k < z0.size(); ++k) {
-        lines.push_back("SWR against " + z0_text(z0[k]) + " ohm: max " +
-                        fixed(s.swr_max[k].value, 2) + " at " + mhz(s.swr_max[k].mhz) + " MHz");
+        rows.push_back({SummaryRow::Figure,
+                        "SWR against " + z0_text(z0[k]) + " ohm",
+                        {"max " + fixed(s.swr_max[k].value, 2) + " at " + mhz(s.swr_max[k].mhz)}});
+        SummaryRow band{SummaryRow::Figure, "SWR 2:1 against " + z0_text(z0[k]) + " ohm", {}};
+        double width = 0;
+        for (const FrequencyRange& r : s.two_to_one[k]) {
+            band.items.push_back(short_mhz(r.from, s.decimals) + " to " + mhz(r.to));
+            width += r.to - r.from;
+        }
+        if (band.items.empty()) {
+            band.items.push_back("nowhere in the band");
+        } else {
+            band.items.push_back(short_mhz(width, s.decimals) + " MHz in all");
+        }
+        rows.push_back(band);
     }
     if (s.estimate) {
-        const double diff = *s.estimate - s.gain_mean;
-        lines.push_back("Table estimate " + fixed(*s.estimate, 2) + " dBi against the NEC mean " +
-                        fixed(s.gain_mean, 2) + " dBi: " + (diff >= 0 ? "+" : "") + fixed(diff, 2) +
-                        " dB");
+        const double diff = *s.estimate - s.estimate_mean;
+        std::string against = "against the NEC mean " + fixed(s.estimate_mean, 2) + " dBi";
+        if (s.estimate_range) {
+            against += " over " + short_mhz(s.estimate_range->from, s.decimals) + " to " +
+                       mhz(s.estimate_range->to);
+        }
+        rows.push_back({SummaryRow::Figure,
+                        "Table estimate " + fixed(*s.estimate, 2) + " dBi " + against,
+                        {std::string(diff >= 0 ? "+" : "") + fixed(diff, 2) + " dB"}});
+    }
+    if (s.capped) {
+        rows.push_back({SummaryRow::Note,
+                        "note: the refinement stopped at " + std::to_string(s.cap) +
+                            " points, four times the " + std::to_string(s.asked) +
+                            " asked (--points more)",
+                        {}});
     }
     for (const Warning& w : s.warnings) {
-        lines.push_back(warning_text(w, z0, design));
+        rows.push_back({SummaryRow::Warning, warning_text(w, z0, design), {}});
     }
+    return rows;
+}
+
+std::vector<std::string> summary_lines(const Summary& s, const std::vector<double>& z0,
+                                       bool design) {
+    std::vector<std::string> lines;
+    for (const SummaryRow& row : summary_rows(s, z0, design)) lines.push_back(row.text());
     return lines;
 }
 
 std::string table_text(const SweepResult& sweep, const std::vector<double>& z0) {
+    const int decimals = frequency_decimals(sweep.points);
     std::vector<std::string> heads{"MHz", "R ohm", "X ohm"};
     for (double z : z0) heads.push_back("SWR " + z0_text(z));
-    for (const char* h : {"Gain dBi", "F/B dB", "F/R dB", "Phi", "Theta", "BW E", "BW H"}) {
-        heads.push_back(h);
-    }
+    heads.push_back("Gain dBi");
+    for (double z : z0) heads.push_back("Net " + z0_text(z));
+    for (const char* h : {"F/B dB", "F/R dB", "Phi", "Theta", "BW E", "BW H"}) heads.push_back(h);
     std::vector<std::vector<std::string>> rows;
     for (const Point& p : sweep.points) {
-        std::vector<std::string> row{mhz_text(p.mhz), fixed(p.z.real(), 1), fixed(p.z.imag(), 1)};
-        for (double v : p.swr) row.push_back(fixed(v, 2));
+        std::vector<std::string> row{mhz_text(p.mhz, decimals), fixed(p.z.real(), 1),
+                                     fixed(p.z.imag(), 1)};
         const Figures& f = p.figures;
-        for (std::string cell :
-             {fixed(f.gain, 2), fixed(f.fb, 1), fixed(f.fr, 1), fixed(f.beam.phi, 0),
-              fixed(f.beam.theta, 0), fixed(f.bw_e, 0), fixed(f.bw_h, 0)}) {
+        for (std::size_t k = 0; k < z0.size(); ++k) {
+            row.push_back(k < p.swr.size() ? fixed(p.swr[k], 2) : "-");
+        }
+        row.push_back(fixed(f.gain, 2));
+        for (std::size_t k = 0; k < z0.size(); ++k) {
+            row.push_back(k < p.net.size() ? fixed(p.net[k], 2) : "-");
+        }
+        for (std::string cell : {fixed(f.fb, 1), fixed(f.fr, 1), fixed(f.beam.phi, 0),
+                                 fixed(f.beam.theta, 0), fixed(f.bw_e, 0), fixed(f.bw_h, 0)}) {
             row.push_back(cell);
         }
         rows.push_back(row);
     }
-    // Frequencies line up at their decimal points.
-    std::size_t decimals = 0;
-    for (const auto& row : rows) decimals = std::max(decimals, row[0].size() - row[0].find('.'));
-    for (auto& row : rows)
-        row[0] += std::string(decimals - (row[0].size() - row[0].find('.')), ' ');
     std::vector<std::size_t> width(heads.size());
     for (std::size_t c = 0; c < heads.size(); ++c) {
         width[c] = heads[c].size();

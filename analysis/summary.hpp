@@ -1,5 +1,7 @@
-// The summary of a sweep: gain, F/B and SWR figures over the band, and the
-// warnings for every range of frequencies where the antenna misbehaves.
+// The summary of a sweep: gain, net gain, F/B and SWR figures over the
+// band, the 2:1 SWR bandwidth, the designer's estimate against the mean
+// over the design band, and the warnings for every range of frequencies
+// where the antenna misbehaves; with the table that shows every point.
 #pragma once
 
 #include <optional>
@@ -16,6 +18,7 @@ struct Warning {
     double to = 0;
     double worst = 0;  // the worst value in the range, and where
     double worst_mhz = 0;
+    int decimals = 1;  // of the sweep's frequencies
 };
 
 struct Extreme {
@@ -23,24 +26,59 @@ struct Extreme {
     double mhz = 0;
 };
 
-struct Summary {
-    Extreme gain_min, gain_max;
-    double gain_mean = 0;  // over frequency
-    Extreme fb_min;
-    double fb_mean = 0;
-    std::vector<Extreme> swr_max;  // against each Z0
-    std::vector<Warning> warnings;
-    std::optional<double> estimate;  // the designer's table gain, dBi
+// A figure over the band: NaN (and mhz 0) where no point has it.
+struct Spread {
+    Extreme min, max;
+    double mean = 0;  // over frequency
 };
 
-Summary summarise(const SweepResult& sweep, std::optional<double> estimate);
+struct Summary {
+    int decimals = 1;  // of the sweep's frequencies
+    Spread gain;
+    std::vector<Spread> net;  // against each Z0
+    Spread fb;
+    // Whether the pattern has a beam (a design, or a deck whose F/B
+    // exceeds 6 dB somewhere); without one, no F/B or direction warnings.
+    bool beam = true;
+    std::vector<Extreme> swr_max;  // against each Z0
+    // The ranges where the SWR is 2 or less against each Z0, their ends
+    // interpolated between the points.
+    std::vector<std::vector<FrequencyRange>> two_to_one;
+    std::vector<Warning> warnings;
+    std::optional<double> estimate;  // the designer's table gain, dBi
+    // What the estimate is measured against: the NEC mean over the design
+    // band, or over the part of it the sweep covers.
+    double estimate_mean = 0;
+    std::optional<FrequencyRange> estimate_range;
+    bool capped = false;  // the refinement stopped at `cap` points
+    int cap = 0, asked = 0;
+};
+
+// `band` is a design's F1 to FH: the estimate is compared over it alone.
+Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
+                  std::optional<FrequencyRange> band = std::nullopt);
 
 // How far the beam points from the reference direction, degrees.
 double beam_offset(const Point& p, Direction reference);
 
+// The decimals that show every point's frequency exactly (the sweep puts
+// them on its grid): the table's, the files' and the summary's.
+int frequency_decimals(const std::vector<Point>& points);
+
 // The text of a Z0: as short as it reads back ("50", "141.9").
 std::string z0_text(double z0);
 
+// A line of the summary as its parts: a label ("Gain dBi") and the items
+// after it, each a number with its unit or its frequency, never to be
+// broken.  The text line is the label, ": ", the items joined by ", ".
+struct SummaryRow {
+    enum Kind { Figure, Note, Warning } kind = Figure;
+    std::string label;
+    std::vector<std::string> items;
+    std::string text() const;
+};
+
+std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>& z0, bool design);
 // The summary lines, for a design (the boom axis) or a deck.
 std::vector<std::string> summary_lines(const Summary& s, const std::vector<double>& z0,
                                        bool design);
@@ -51,6 +89,8 @@ std::string table_text(const SweepResult& sweep, const std::vector<double>& z0);
 
 // A frequency with as many decimals as show it exactly, from 1 up to 4.
 std::string mhz_text(double mhz);
+// A frequency with the given decimals.
+std::string mhz_text(double mhz, int decimals);
 
 // A number with the given decimals; "-" for NaN.
 std::string fixed(double value, int decimals);

@@ -1,119 +1,21 @@
+// A sweep runs in named steps: the structure, the probe (a deck's beam and
+// fed wire at the lowest frequency), then rounds until nothing is left to
+// ask: each round's requests in chunks, the points they make, the points
+// to ask again and the refinement's new ones.  What to ask is decided by
+// the pure functions of sweep_plan; this file only runs them.
 #include "analysis/sweep.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <limits>
+
+#include "analysis/sweep_plan.hpp"
 
 namespace analysis {
 
 namespace {
 
-// One frequency asked of nec2c: the sphere and the cuts, or (once the beam
-// is known to lie off the first cuts) the cuts through the beam alone.
-struct Request {
-    double mhz = 0;
-    int level = 0;
-    bool sphere = true;
-    CutPlan plan;
-    std::size_t point = 0;  // for a second cut: the point it belongs to
-};
-
-std::vector<std::string> request_cards(const Request& r, double step) {
-    std::vector<std::string> cards{frequency_card(r.mhz)};
-    if (r.sphere) cards.push_back(grid_card(step, r.plan.e.half));
-    cards.push_back(r.plan.e.card());
-    cards.push_back(r.plan.h.card());
-    return cards;
-}
-
-std::string in_mhz(double mhz) {
-    std::ostringstream s;
-    s << mhz << " MHz";
-    return s.str();
-}
-
-// Splits the requests into about `jobs` chunks of nearly equal size, a
-// turned structure's requests apart from the rest (the turn is a card of
-// the geometry), and runs them.  `make` turns each answer into its point
-// on the thread that read the output; `take` then receives the points
-// here, in the order of the requests.
-template <typename Make, typename Take>
-void run_requests(const Deck& deck, const std::vector<Request>& requests, double step, int jobs,
-                  Engine& engine, const std::function<void(int)>& progress, int& processes,
-                  Make make, Take take) {
-    std::vector<std::pair<Rotation, std::vector<std::size_t>>> groups;
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        auto g = std::find_if(groups.begin(), groups.end(),
-                              [&](const auto& g) { return g.first == requests[i].plan.rotation; });
-        if (g == groups.end()) {
-            groups.push_back({requests[i].plan.rotation, {}});
-            g = groups.end() - 1;
-        }
-        g->second.push_back(i);
-    }
-    std::vector<ChunkDeck> decks;
-    std::vector<std::vector<std::size_t>> chunk_requests;
-    const std::size_t n = requests.size();
-    for (const auto& [rotation, members] : groups) {
-        const std::size_t m = members.size();
-        // As few chunks as give the longest chunk its fewest frequencies:
-        // 33 over 15 jobs is 11 chunks of 3, as fast as 15 of 2 or 3 and
-        // with fewer processes sharing the machine.
-        const std::size_t share =
-            std::clamp<std::size_t>(std::size_t(std::max(1, jobs)) * m / n, 1, m);
-        const std::size_t longest = (m + share - 1) / share;
-        const std::size_t chunks = (m + longest - 1) / longest;
-        for (std::size_t c = 0, first = 0; c < chunks; ++c) {
-            const std::size_t last = (c + 1) * m / chunks;
-            std::vector<std::string> cards;
-            std::vector<std::size_t> these;
-            for (std::size_t k = first; k < last; ++k) {
-                for (std::string& card : request_cards(requests[members[k]], step)) {
-                    cards.push_back(card);
-                }
-                these.push_back(members[k]);
-            }
-            decks.push_back({deck.with_cards(cards, rotation.none() ? "" : rotation.card()),
-                             int(last - first)});
-            chunk_requests.push_back(these);
-            first = last;
-        }
-    }
-    std::vector<Point> made(requests.size());
-    engine.run(decks, progress, [&](std::size_t c, const NecOutput& out) {
-        for (std::size_t k = 0; k < chunk_requests[c].size(); ++k) {
-            const std::size_t i = chunk_requests[c][k];
-            const std::size_t patterns = requests[i].sphere ? 3 : 2;
-            if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
-                out.frequencies[k].patterns.size() != patterns) {
-                throw EngineError("nec2c gave no result for " + in_mhz(requests[i].mhz));
-            }
-            made[i] = make(requests[i], out.frequencies[k]);
-        }
-    });
-    processes += int(decks.size());
-    for (std::size_t i = 0; i < requests.size(); ++i) take(requests[i], std::move(made[i]));
-}
-
-void analyse_point(Point& p, bool over_ground) {
-    std::vector<const Pattern*> all;
-    for (const Pattern& pattern : p.patterns) all.push_back(&pattern);
-    p.figures = analyse(all, p.e, p.h, over_ground);
-}
-
-// How many times the neighbours differ by more than the refinement
-// allows: 3 dB of gain or F/B, 1 of SWR.  F/B counts up to 30 dB: beyond
-// that it measures how deep a null behind the antenna is, which swings
-// widely from point to point and matters to nobody.
-double excess(const Point& a, const Point& b) {
-    const double fb_a = std::min(a.figures.fb, 30.0), fb_b = std::min(b.figures.fb, 30.0);
-    double worst =
-        std::max(std::abs(a.figures.gain - b.figures.gain) / 3, std::abs(fb_a - fb_b) / 3);
-    for (std::size_t k = 0; k < a.swr.size(); ++k) {
-        worst = std::max(worst, std::abs(a.swr[k] - b.swr[k]));
-    }
-    return std::isfinite(worst) ? worst : 16;
-}
+std::string in_mhz(double mhz, int decimals) { return card_number(mhz, decimals) + " MHz"; }
 
 // The first cuts of a symmetric structure ask for their halves alone.
 CutPlan halved(CutPlan plan) {
@@ -121,156 +23,320 @@ CutPlan halved(CutPlan plan) {
     return plan;
 }
 
+class Sweep {
+public:
+    Sweep(const Deck& deck, const SweepSettings& s, Engine& engine, const SweepProgress& progress)
+        : deck_(deck),
+          s_(s),
+          engine_(engine),
+          progress_(progress),
+          grid_(frequency_grid(s.from, s.to, s.points, s.levels)),
+          free_(deck.free_space()) {}
+
+    SweepResult run() {
+        structure();
+        probe();
+        std::vector<Request> requests = asked_points();
+        for (int level = 0; !requests.empty(); ++level) {
+            const std::vector<std::size_t> changed = ask(requests);
+            requests = asked_again(changed);
+            for (Request& r : refinement(level)) requests.push_back(r);
+        }
+        return finish();
+    }
+
+private:
+    void report(int round_done) {
+        if (progress_) progress_(done_ + round_done, all_);
+    }
+
+    // nec2c's own segments, before any frequency: every deck is checked by
+    // nec2c at once, and the size of its matrix sets the processes.
+    void structure() {
+        const std::vector<NecOutput> out = engine_.run({{deck_.with_cards({}), 0, {}}});
+        ++result_.processes;
+        result_.structure = out.front().segments;
+        if (result_.structure.empty()) throw EngineError("nec2c made no segments of the deck");
+        jobs_ = s_.jobs > 0 ? s_.jobs : default_jobs(result_.structure.size());
+    }
+
+    // The lowest frequency alone: where the beam starts and how the fed
+    // wire lies, unless the source knows.
+    void probe() {
+        symmetric_ = s_.symmetric && s_.beam && s_.wire;
+        if (s_.beam && s_.wire) {
+            beam_ = *s_.beam;
+            wire_ = *s_.wire;
+        } else {
+            all_ += 1;
+            const std::vector<NecOutput> out =
+                engine_.run({{deck_.with_cards({frequency_card(grid_.at(0)), grid_card(s_.step)}),
+                              1, limit(1, directions({}, s_.step, !free_))}},
+                            [&](int d) { report(d); });
+            ++result_.processes;
+            done_ += 1;
+            const NecOutput& o = out.front();
+            if (o.frequencies.empty() || !o.frequencies[0].has_input) {
+                throw EngineError("nec2c found no voltage source in the deck (EX type 0 or 5)");
+            }
+            const FrequencyBlock& f = o.frequencies[0];
+            if (f.patterns.empty() || f.patterns[0].empty()) {
+                throw EngineError("nec2c gave no radiation pattern");
+            }
+            const Sample* top = nullptr;
+            for (const Sample& x : f.patterns[0]) {
+                if (has_field(x) && (!top || x.gain > top->gain)) top = &x;
+            }
+            if (!top) throw EngineError("nec2c finds no field at " + in_mhz(f.mhz, 6));
+            beam_ = {top->theta, top->phi};
+            const Segment* seg = o.segment(f.source_segment);
+            if (!seg) throw EngineError("nec2c's output does not show the fed segment");
+            wire_ = segment_direction(seg->alpha, seg->beta);
+        }
+        first_cuts_ =
+            symmetric_ ? halved(plan_cuts(beam_, wire_, free_)) : plan_cuts(beam_, wire_, free_);
+        cap_ = s_.cap > 0 ? std::size_t(s_.cap) : 4 * std::size_t(s_.points);
+    }
+
+    std::vector<Request> asked_points() const {
+        std::vector<Request> requests;
+        for (int i = 0; i < s_.points; ++i) {
+            requests.push_back(new_point(long(i) * grid_.per_asked, 0));
+        }
+        return requests;
+    }
+
+    Request new_point(long index, int level) const {
+        Request r;
+        r.mhz = grid_.at(index);
+        r.level = level;
+        r.plan = first_cuts_;
+        return r;
+    }
+
+    // A chunk may run ten times what it should before it counts as spun.
+    std::chrono::seconds limit(std::size_t frequencies, std::size_t per_frequency) const {
+        const double expected =
+            double(frequencies) * nec2c_seconds(result_.structure.size(), per_frequency);
+        return std::chrono::seconds(60 + long(std::ceil(10 * expected)));
+    }
+
+    // Runs the requests; the indexes of the points they made or changed.
+    // A deck for each chunk: its requests' cards, its structure turned as
+    // they need, currents printed for new points, its time limit.
+    std::vector<ChunkDeck> chunk_decks(const std::vector<Request>& requests,
+                                       const std::vector<std::vector<std::size_t>>& chunks) const {
+        std::vector<ChunkDeck> decks;
+        for (const std::vector<std::size_t>& chunk : chunks) {
+            std::vector<std::string> cards;
+            std::size_t per_frequency = 0;
+            bool new_points = false;
+            for (std::size_t i : chunk) {
+                for (std::string& card : request_cards(requests[i], s_.step, !free_)) {
+                    cards.push_back(card);
+                }
+                per_frequency = std::max(per_frequency, directions(requests[i], s_.step, !free_));
+                new_points = new_points || requests[i].sphere;
+            }
+            const Rotation& turn = requests[chunk.front()].plan.rotation;
+            decks.push_back(
+                {deck_.with_cards(cards, turn.none() ? "" : turn.card(), s_.currents && new_points),
+                 int(chunk.size()), limit(chunk.size(), per_frequency)});
+        }
+        return decks;
+    }
+
+    // Runs the requests; the indexes of the points they made or changed.
+    std::vector<std::size_t> ask(const std::vector<Request>& requests) {
+        all_ += int(requests.size());
+        const std::vector<std::vector<std::size_t>> chunks = plan_chunks(requests, jobs_);
+        const std::vector<ChunkDeck> decks = chunk_decks(requests, chunks);
+        // A point is made from its answer alone (asked again, from the
+        // point's earlier state, which no thread changes meanwhile), on the
+        // thread that read the answer.
+        std::vector<Point> made(requests.size());
+        engine_.run(
+            decks, [&](int d) { report(d); },
+            [&](std::size_t c, const NecOutput& out) {
+                for (std::size_t k = 0; k < chunks[c].size(); ++k) {
+                    const Request& r = requests[chunks[c][k]];
+                    if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
+                        out.frequencies[k].patterns.size() != pattern_count(r)) {
+                        throw EngineError("nec2c gave no result for " +
+                                          in_mhz(r.mhz, grid_.decimals));
+                    }
+                    made[chunks[c][k]] = r.sphere ? point_of(r, out.frequencies[k])
+                                                  : asked_again_from(r, out.frequencies[k]);
+                }
+            });
+        result_.processes += int(decks.size());
+        done_ += int(requests.size());
+        return take(requests, made);
+    }
+
+    std::vector<std::size_t> take(const std::vector<Request>& requests, std::vector<Point>& made) {
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (requests[i].sphere) {
+                points_.push_back(std::move(made[i]));
+                changed.push_back(points_.size() - 1);
+            } else {
+                points_[requests[i].point] = std::move(made[i]);
+                changed.push_back(requests[i].point);
+            }
+        }
+        return changed;
+    }
+
+    void figures_of(Point& p) const {
+        std::vector<const Pattern*> all;
+        for (const Pattern& pattern : p.patterns) all.push_back(&pattern);
+        p.figures = analyse(all, p.e, p.h, !free_);
+        p.net.clear();
+        for (double z0 : s_.z0) p.net.push_back(net_gain(p.figures.gain, p.z, z0));
+    }
+
+    Point point_of(const Request& r, const FrequencyBlock& f) const {
+        const Rotation& turn = r.plan.rotation;
+        Point p;
+        p.mhz = r.mhz;
+        p.level = r.level;
+        p.z = f.z;
+        p.source_segment = f.source_segment;
+        for (double z0 : s_.z0) p.swr.push_back(swr(f.z, z0));
+        for (const Pattern& pattern : f.patterns) {
+            p.patterns.push_back(symmetric_ ? mirrored(pattern) : turned_back(pattern, turn));
+        }
+        const Pattern& e = symmetric_ ? p.patterns[1] : f.patterns[1];
+        const Pattern& h = symmetric_ ? p.patterns[2] : f.patterns[2];
+        p.e = make_cut(r.plan.e, e, symmetric_ ? Rotation{} : turn);
+        p.h = make_cut(r.plan.h, h, symmetric_ ? Rotation{} : turn);
+        figures_of(p);
+        p.lobes = lobes_off_the_cuts(f.patterns[0], s_.step, symmetric_, p.figures, p.e, p.h, turn);
+        if (s_.currents) p.currents = f.currents;
+        return p;
+    }
+
+    Point asked_again_from(const Request& r, const FrequencyBlock& f) const {
+        const Rotation& turn = r.plan.rotation;
+        Point p = points_[r.point];
+        if (r.cuts) {
+            p.e = make_cut(r.plan.e, f.patterns[0], turn);
+            p.h = make_cut(r.plan.h, f.patterns[1], turn);
+            p.recut = true;
+        }
+        // The cuts, then the patches round the lobes.
+        for (const Pattern& pattern : f.patterns) p.patterns.push_back(turned_back(pattern, turn));
+        p.lobes.clear();
+        ++p.asked_again;
+        figures_of(p);
+        return p;
+    }
+
+    // Points whose cuts missed the beam, or whose sphere shows a lobe the
+    // grid may not have seen the top of.
+    std::vector<Request> asked_again(const std::vector<std::size_t>& changed) const {
+        std::vector<Request> requests;
+        if (!s_.second_cuts) return requests;
+        for (std::size_t i : changed) {
+            if (auto r = follow_up(points_[i], i, wire_, free_)) requests.push_back(*r);
+        }
+        return requests;
+    }
+
+    std::vector<Request> refinement(int level) {
+        const std::size_t room = points_.size() < cap_ ? cap_ - points_.size() : 0;
+        const Refinement r = plan_refinement(points_, grid_, level, s_.levels, s_.z0, room);
+        result_.capped = result_.capped || r.capped;
+        std::vector<Request> requests;
+        for (long index : r.indexes) requests.push_back(new_point(index, level + 1));
+        return requests;
+    }
+
+    SweepResult finish() {
+        std::sort(points_.begin(), points_.end(),
+                  [](const Point& a, const Point& b) { return a.mhz < b.mhz; });
+        for (Point& p : points_) p.lobes.clear();
+        // The beam's direction is measured from where it is at the lowest
+        // frequency, so that it is never off at the frequency it is
+        // measured from.
+        result_.reference = s_.beam ? *s_.beam : points_.front().figures.beam;
+        result_.beam =
+            s_.beam.has_value() || std::any_of(points_.begin(), points_.end(),
+                                               [](const Point& p) { return p.figures.fb > 6; });
+        result_.asked = s_.points;
+        result_.cap = int(cap_);
+        result_.points = std::move(points_);
+        return std::move(result_);
+    }
+
+    const Deck& deck_;
+    const SweepSettings& s_;
+    Engine& engine_;
+    const SweepProgress& progress_;
+    const FrequencyGrid grid_;
+    const bool free_;
+    bool symmetric_ = false;
+    int jobs_ = 1;
+    std::size_t cap_ = 0;
+    Direction beam_;
+    Vec wire_;
+    CutPlan first_cuts_;
+    std::vector<Point> points_;
+    SweepResult result_;
+    int done_ = 0, all_ = 0;
+};
+
 }  // namespace
 
+double reflection(std::complex<double> z, double z0) { return std::abs((z - z0) / (z + z0)); }
+
 double swr(std::complex<double> z, double z0) {
-    const double gamma = std::abs((z - z0) / (z + z0));
+    const double gamma = reflection(z, z0);
     return gamma < 1 ? (1 + gamma) / (1 - gamma) : std::numeric_limits<double>::infinity();
+}
+
+double net_gain(double gain, std::complex<double> z, double z0) {
+    const double gamma = reflection(z, z0);
+    const double accepted = 1 - gamma * gamma;
+    return accepted > 0 ? gain + 10 * std::log10(accepted)
+                        : std::numeric_limits<double>::quiet_NaN();
+}
+
+SweepResult run_sweep(const Deck& deck, const SweepSettings& settings, Engine& engine,
+                      const SweepProgress& progress) {
+    return Sweep(deck, settings, engine, progress).run();
 }
 
 std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s) {
     CutPlan plan =
         plan_cuts(s.beam.value_or(Direction{}), s.wire.value_or(Vec{0, 1, 0}), deck.free_space());
     if (s.symmetric) plan = halved(plan);
+    const FrequencyGrid grid = frequency_grid(s.from, s.to, s.points, s.levels);
     std::vector<std::string> cards;
     for (int i = 0; i < s.points; ++i) {
-        const double mhz = s.from + (s.to - s.from) * i / std::max(1, s.points - 1);
-        for (std::string& card : request_cards({mhz, 0, true, plan, 0}, s.step)) {
+        Request r;
+        r.mhz = grid.at(long(i) * grid.per_asked);
+        r.plan = plan;
+        for (std::string& card : request_cards(r, s.step, !deck.free_space())) {
             cards.push_back(card);
         }
     }
-    return deck.with_cards(cards, plan.rotation.none() ? "" : plan.rotation.card());
+    return deck.with_cards(cards, plan.rotation.none() ? "" : plan.rotation.card(), s.currents);
 }
 
-SweepResult run_sweep(const Deck& deck, const SweepSettings& s, Engine& engine,
-                      const SweepProgress& progress) {
-    SweepResult result;
-    int done = 0, all = 0;
-    auto report = [&](int round_done) {
-        if (progress) progress(done + round_done, all);
-    };
-
-    Direction beam;
-    Vec wire;
-    if (s.beam && s.wire) {
-        beam = *s.beam;
-        wire = *s.wire;
-    } else {
-        // The lowest frequency alone: where the beam starts and how the
-        // fed wire lies.
-        all += 1;
-        const std::vector<NecOutput> probe =
-            engine.run({{deck.with_cards({frequency_card(s.from), grid_card(s.step)}), 1}},
-                       [&](int d) { report(d); });
-        ++result.processes;
-        done += 1;
-        const NecOutput& out = probe.front();
-        if (out.frequencies.empty() || !out.frequencies[0].has_input) {
-            throw EngineError("nec2c found no voltage source in the deck (EX type 0 or 5)");
-        }
-        const FrequencyBlock& f = out.frequencies[0];
-        if (f.patterns.empty() || f.patterns[0].empty()) {
-            throw EngineError("nec2c gave no radiation pattern");
-        }
-        const Sample* top = &f.patterns[0][0];
-        for (const Sample& x : f.patterns[0]) {
-            if (x.gain > top->gain) top = &x;
-        }
-        beam = {top->theta, top->phi};
-        const SegmentAngles* seg = out.segment(f.source_segment);
-        if (!seg) throw EngineError("nec2c's output does not show the fed segment");
-        wire = segment_direction(seg->alpha, seg->beta);
+std::string band_refusal(const SweepSettings& s) {
+    const FrequencyGrid grid = frequency_grid(s.from, s.to, s.points, s.levels);
+    if (grid.at(0) <= 0) {
+        return "the lowest frequency is 0 MHz to the " + std::to_string(most_decimals) +
+               " decimals of a frequency card";
     }
-    result.reference = beam;
-    const bool symmetric = s.symmetric && s.beam && s.wire;
-    const bool free = deck.free_space();
-    const CutPlan first_cuts =
-        symmetric ? halved(plan_cuts(beam, wire, free)) : plan_cuts(beam, wire, free);
-    // Refinement divides the asked spacing into 16 at the finest.
-    const double finest = (s.to - s.from) / std::max(1, s.points - 1) / (1 << s.levels);
-
-    std::vector<Request> requests;
-    for (int i = 0; i < s.points; ++i) {
-        const double mhz = s.from + (s.to - s.from) * i / std::max(1, s.points - 1);
-        requests.push_back({mhz, 0, true, first_cuts, 0});
+    if (grid.decimals > most_decimals) {
+        return std::to_string(s.points) + " points from " + card_number(s.from, most_decimals) +
+               " to " + card_number(s.to, most_decimals) +
+               " MHz lie closer together than frequency cards can tell apart";
     }
-
-    std::vector<Point>& points = result.points;
-    for (int level = 0; !requests.empty(); ++level) {
-        all += int(requests.size());
-        std::vector<std::size_t> fresh;
-        // A point is made from its answer alone (a second cut from the
-        // point's first answer, which no thread changes meanwhile).
-        auto make = [&](const Request& r, const FrequencyBlock& f) {
-            const Rotation& turn = r.plan.rotation;
-            Point p;
-            if (r.sphere) {
-                p.mhz = r.mhz;
-                p.level = r.level;
-                p.z = f.z;
-                for (double z0 : s.z0) p.swr.push_back(swr(f.z, z0));
-                for (const Pattern& pattern : f.patterns) {
-                    p.patterns.push_back(symmetric ? mirrored(pattern)
-                                                   : turned_back(pattern, turn));
-                }
-                const Pattern& e = symmetric ? p.patterns[1] : f.patterns[1];
-                const Pattern& h = symmetric ? p.patterns[2] : f.patterns[2];
-                p.e = make_cut(r.plan.e, e, symmetric ? Rotation{} : turn);
-                p.h = make_cut(r.plan.h, h, symmetric ? Rotation{} : turn);
-            } else {
-                p = points[r.point];
-                p.patterns.push_back(turned_back(f.patterns[0], turn));
-                p.patterns.push_back(turned_back(f.patterns[1], turn));
-                p.e = make_cut(r.plan.e, f.patterns[0], turn);
-                p.h = make_cut(r.plan.h, f.patterns[1], turn);
-                p.recut = true;
-            }
-            analyse_point(p, !free);
-            return p;
-        };
-        auto take = [&](const Request& r, Point p) {
-            if (r.sphere) {
-                points.push_back(std::move(p));
-                fresh.push_back(points.size() - 1);
-            } else {
-                points[r.point] = std::move(p);
-            }
-        };
-        run_requests(deck, requests, s.step, s.jobs, engine, report, result.processes, make, take);
-        done += int(requests.size());
-        requests.clear();
-
-        // Cuts again through the beam wherever the first ones missed it.
-        for (std::size_t i : fresh) {
-            if (!s.second_cuts) break;
-            const Point& p = points[i];
-            if (on_cut(p.e, p.figures.beam) && on_cut(p.h, p.figures.beam)) continue;
-            requests.push_back({p.mhz, p.level, false, plan_cuts(p.figures.beam, wire, free), i});
-        }
-
-        // Points between neighbours that differ too much, one level deeper:
-        // as many as the difference suggests, so that few levels are needed.
-        std::vector<std::size_t> order(points.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return points[a].mhz < points[b].mhz; });
-        for (std::size_t k = 0; k + 1 < order.size(); ++k) {
-            const Point& a = points[order[k]];
-            const Point& b = points[order[k + 1]];
-            const int deeper = std::max(a.level, b.level);
-            const double over = excess(a, b);
-            if (deeper != level || deeper >= s.levels || over <= 1) continue;
-            const double gap = b.mhz - a.mhz;
-            const int most = int(std::floor(gap / finest + 1e-6));
-            const int parts = std::min(most, std::max(2, int(std::ceil(over))));
-            for (int j = 1; j < parts; ++j) {
-                requests.push_back({a.mhz + gap * j / parts, deeper + 1, true, first_cuts, 0});
-            }
-        }
-    }
-    std::sort(points.begin(), points.end(),
-              [](const Point& a, const Point& b) { return a.mhz < b.mhz; });
-    return result;
+    return "";
 }
 
 }  // namespace analysis

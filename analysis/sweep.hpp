@@ -1,6 +1,7 @@
-// The sweep: the asked frequencies in chunks across the nec2c processes,
-// the cuts through the beam where the first cuts missed it, and the
-// refinement that adds points where neighbours differ too much.
+// The sweep: the structure as nec2c segments it, the asked frequencies in
+// chunks across the nec2c processes, each point asked again where its
+// first cuts missed the beam or the sphere's grid may have missed a lobe,
+// and the refinement that adds points where neighbours differ too much.
 #pragma once
 
 #include <complex>
@@ -20,9 +21,15 @@ struct SweepSettings {
     int points = 33;
     std::vector<double> z0;  // ohms
     double step = 5;         // degrees between the directions of the sphere
-    int jobs = 1;
+    // Processes; 0: as many as the CPUs this process may use, fewer when
+    // the memory would not hold them (a large deck's matrix).
+    int jobs = 0;
     int levels = 4;           // of refinement
-    bool second_cuts = true;  // cuts again through a beam the first cuts missed
+    bool second_cuts = true;  // asks a point again whose beam the first cuts missed
+    // Most points a sweep makes (the refinement stops there, with a note);
+    // 0: four times the asked points.
+    int cap = 0;
+    bool currents = false;  // the current on every segment of every point
     // Designs know where the beam should point and how the fed wire lies;
     // for a deck a first run at the lowest frequency finds them.
     std::optional<Direction> beam;
@@ -37,28 +44,52 @@ struct Point {
     double mhz = 0;
     std::complex<double> z;
     std::vector<double> swr;  // against each Z0
+    std::vector<double> net;  // the gain less the mismatch loss against each Z0, dBi
     Figures figures;
     Cut e, h;
     int level = 0;                  // 0 for the asked points, then the level of refinement
-    std::vector<Pattern> patterns;  // every sample nec2c gave
+    std::vector<Pattern> patterns;  // every sample nec2c gave, in the deck's own axes
     bool recut = false;             // the cuts were taken again through the beam
+    // The current on each segment (by number, from 1) for 1 V at the
+    // source, when the settings ask for them.
+    std::vector<std::complex<double>> currents;
+    int source_segment = 0;  // the segment of the first source
+    // Lobes the sphere's grid shows off the cuts, not yet asked again.
+    std::vector<Direction> lobes;
+    int asked_again = 0;
 };
 
 struct SweepResult {
     std::vector<Point> points;  // in rising frequency
-    Direction reference;        // the beam direction the warnings measure from
-    int processes = 0;          // nec2c runs
+    Direction reference;        // the beam at the lowest frequency
+    // Whether there is a beam to measure F/B and the beam's direction by:
+    // a design, or a deck whose F/B exceeds 6 dB somewhere.
+    bool beam = false;
+    int processes = 0;               // nec2c runs
+    int asked = 0;                   // points asked
+    int cap = 0;                     // the most points the sweep could make
+    bool capped = false;             // the refinement stopped there
+    std::vector<Segment> structure;  // nec2c's segments, in the deck's own axes
 };
 
 double swr(std::complex<double> z, double z0);
+// |(z - z0) / (z + z0)|.
+double reflection(std::complex<double> z, double z0);
+// gain + 10 log10(1 - |reflection|^2); NaN where nothing is accepted.
+double net_gain(double gain, std::complex<double> z, double z0);
 
 using SweepProgress = std::function<void(int done, int all)>;
 
+// Raises EngineError.
 SweepResult run_sweep(const Deck& deck, const SweepSettings& settings, Engine& engine,
                       const SweepProgress& progress = {});
 
 // One deck for every asked frequency of the settings, as a single nec2c
 // process would run the sweep (the benchmarks' peer).
 std::string whole_sweep_deck(const Deck& deck, const SweepSettings& settings);
+
+// Why the settings' band cannot be swept ("" when it can): a frequency
+// that is 0 in a card, or points closer than a card can tell apart.
+std::string band_refusal(const SweepSettings& settings);
 
 }  // namespace analysis

@@ -1,7 +1,9 @@
 // korva-nec's speed on the typical design (11 elements) and on a design
 // of 60, 33 points each: the whole analysis with its refinement, and the
 // asked points alone side by side with one nec2c process running the same
-// sweep, which gives the speed-up over running nec2c once.
+// sweep, which gives the speed-up over running nec2c once.  The processes
+// are korva-nec's default (the CPUs it may use, fewer for a large deck)
+// or 8.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ void whole(benchmark::State& state, const char* design) {
     if (!nec2c) return state.SkipWithError("nec2c not found (Debian package nec2c)");
     const Prepared p = prepare(design);
     double reading = 0, total = 0;
-    std::size_t points = 0;
+    std::size_t points = 0, segments = 0;
     for (auto _ : state) {
         Engine engine(*nec2c, p.settings.jobs);
         const auto start = Clock::now();
@@ -51,8 +53,9 @@ void whole(benchmark::State& state, const char* design) {
         total += took;
         reading += engine.read_time().count();
         points = sweep.points.size();
+        segments = sweep.structure.size();
     }
-    state.counters["jobs"] = p.settings.jobs;
+    state.counters["jobs"] = p.settings.jobs > 0 ? p.settings.jobs : default_jobs(segments);
     state.counters["points"] = double(points);
     // The threads' time reading output, against the wall time of the whole.
     state.counters["read_share"] = reading / total;
@@ -60,7 +63,7 @@ void whole(benchmark::State& state, const char* design) {
 
 // The asked points alone against one nec2c process over the same cards:
 // the speed-up and the target 0.6 x min(jobs, points).  The
-// argument is --jobs, 0 for one per core.
+// argument is --jobs, 0 for the default.
 void against_one_process(benchmark::State& state, const char* design) {
     const auto nec2c = find_nec2c();
     if (!nec2c) return state.SkipWithError("nec2c not found (Debian package nec2c)");
@@ -71,11 +74,13 @@ void against_one_process(benchmark::State& state, const char* design) {
     p.settings.second_cuts = false;
     if (state.range(0) > 0) p.settings.jobs = int(state.range(0));
     double ours = 0, one = 0;
+    std::size_t segments = 0;
     for (auto _ : state) {
         Engine engine(*nec2c, p.settings.jobs);
         auto start = Clock::now();
-        benchmark::DoNotOptimize(run_sweep(*p.source.deck, p.settings, engine));
+        const SweepResult sweep = run_sweep(*p.source.deck, p.settings, engine);
         const double took = seconds_since(start);
+        segments = sweep.structure.size();
         state.SetIterationTime(took);
         ours += took;
 
@@ -88,7 +93,9 @@ void against_one_process(benchmark::State& state, const char* design) {
     const double n = double(state.iterations());
     state.counters["one_process_s"] = one / n;
     state.counters["speedup"] = one / ours;
-    state.counters["target"] = 0.6 * std::min(p.settings.jobs, p.settings.points);
+    const int jobs = p.settings.jobs > 0 ? p.settings.jobs : default_jobs(segments);
+    state.counters["jobs"] = jobs;
+    state.counters["target"] = 0.6 * std::min(jobs, p.settings.points);
 }
 
 void BM_TypicalDesign(benchmark::State& state) { whole(state, "typical.lpd"); }

@@ -8,6 +8,7 @@
 #include "designer/calc/calc.hpp"
 #include "designer/calc/gain_estimate.hpp"
 #include "designer/entry/basis.hpp"
+#include "designer/entry/limits.hpp"
 #include "designer/presenter.hpp"
 #include "designer/units.hpp"
 
@@ -22,7 +23,7 @@ void lowest_frequency(console::Console& c, Design& g) {
     for (;;) {
         g.CALCFLAG = 0;
         g.F1 = c.ask_number("Enter Lowest Frequency (MHz):");
-        if (g.F1 >= 2.0f) return;
+        if (lowest_frequency_ok(g.F1)) return;
         c.put_text(" Enter Frequency greater than 2 MHz.", true);
     }
 }
@@ -30,15 +31,9 @@ void lowest_frequency(console::Console& c, Design& g) {
 void highest_frequency(console::Console& c, Design& g) {
     for (;;) {
         g.FH = c.ask_number("Enter Highest Frequency (MHz):");
-        if (checked_div(g.FH, g.F1) > 40.0) {
-            c.put_text(" Frequency Ratio exceeds 40:1", true);
-        } else if (g.FH > 20000.0f) {
-            c.put_text(" Enter Frequency less than 20,000 MHz.", true);
-        } else if (!(g.FH > g.F1)) {
-            c.put_text(" Highest Frequency must be greater than lowest!!", true);
-        } else {
-            return;
-        }
+        const std::string_view refusal = highest_frequency_refusal(g.F1, g.FH);
+        if (refusal.empty()) return;
+        c.put_text(refusal, true);
     }
 }
 
@@ -65,7 +60,7 @@ void diameters(const Presenter& show, Design& g) {
             g.DIA = c.ask_number("Enter average LP element diameter (inches):");
             if (g.DIA < 0.01f) continue;
         }
-        if (g.DIAR > 8.0f || g.DIAF > 2.0f) {
+        if (diameters_too_large(g.DIAF, g.DIAR)) {
             c.put_text("Element diameters are too large! ", true);
             continue;
         }
@@ -115,7 +110,7 @@ void tau_and_sigma(console::Console& c, Design& g) {
             g.SIGMA = c.ask_number("Enter 'SIGMA' ( .03 - .20 ) :");
         } while (g.SIGMA < 0.03f || g.SIGMA > 0.20f);
         g.N = elements_for_band(g.F1, g.FA, g.TAU);
-        if (g.N <= 60.0f) return;
+        if (g.N <= most_elements) return;
         c.put_text("Number of elements exceeds 60.  Please choose a lower TAU. ", true);
     }
 }

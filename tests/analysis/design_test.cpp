@@ -60,8 +60,8 @@ TEST(DesignTest, TheTypicalDesign) {
     EXPECT_NEAR(std::stod(m[1]), mean, 0.005);
     EXPECT_NEAR(std::stod(m[2]), 8.0 - mean, 0.011);
     // SWR against the designer's input resistance, then 50 ohm through its 4:1 balun.
-    EXPECT_EQ(d.csv[0].back(), "swr_200");
-    EXPECT_EQ(d.csv[0][d.csv[0].size() - 2], "swr_157.1");
+    EXPECT_EQ(d.csv[0][10], "swr_157.1");
+    EXPECT_EQ(d.csv[0][11], "swr_200");
     EXPECT_DOUBLE_EQ(std::stod(d.csv[1][0]), 14);
     EXPECT_DOUBLE_EQ(std::stod(d.csv.back()[0]), 30);
     EXPECT_EQ(out.find("\nwarning: "), std::string::npos) << out;
@@ -128,7 +128,28 @@ TEST(DesignTest, TheDesignersOwnReasons) {
         {"fat.lpd",
          " 14  30  .875  .16  240  3  128  400  .5  40  .625  200 \r\n",
          {},
-         "fat.lpd: Front Element Diameter is too large, please re-enter."},
+         "fat.lpd: DIAF 40, DIAR 0.625 inches: Element diameters are too large!"},
+        // What no dialogue of the designer would take: its own limits.
+        {"tau.lpd",
+         " 14  30  1.5  .17  952.561  11  146.2505  430.1486  .5  .375  .625  200 \r\n",
+         {},
+         "tau.lpd: TAU 1.5: each element must be shorter than the one behind it (TAU below 1)"},
+        {"high.lpd",
+         " 14  1e30  .9  .17  952.561  11  146.2505  430.1486  .5  .375  .625  200 \r\n",
+         {},
+         "high.lpd: FH 1e+30 MHz: the designer's band ends at 20000 MHz"},
+        {"below.lpd",
+         " -3  30  .9  .17  952.561  11  146.2505  430.1486  .5  .375  .625  200 \r\n",
+         {},
+         "below.lpd: F1 -3 MHz: the designer's band starts at 2 MHz"},
+        {"wide.lpa",
+         " 2  90  .9  .17  952.561  11  146.2505  430.1486  .5 \r\n",
+         {},
+         "wide.lpa: FH 90 MHz is more than 40 times F1 2 MHz"},
+        {"many.lpd",
+         " 3  90  .9  .17  952.561  61  146.2505  430.1486  .5  .375  .625  200 \r\n",
+         {},
+         "many.lpd: 61 elements: the designer makes 60 at most"},
         {"short.lpd", " 14  30  .9 \r\n", {}, "short.lpd: Input past end of file"},
         {"typical.lpd",
          "",

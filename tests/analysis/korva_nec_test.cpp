@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 #include "analysis/nec_output.hpp"
 #include "analysis/plot.hpp"
@@ -165,22 +167,38 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
     const std::string heading = testing_support::line_with(r.out, "MHz");
     EXPECT_EQ(r.out.rfind(heading + "\n", 0), 0u);
     EXPECT_EQ(heading.substr(heading.find("MHz")),
-              "MHz  R ohm   X ohm  SWR 50  SWR 73  Gain dBi  F/B dB  F/R dB  Phi  Theta  BW E  "
-              "BW H");
-    const auto rows = testing_support::lines_from_prefix(r.out, "127.8 ");
+              "MHz  R ohm   X ohm  SWR 50  SWR 73  Gain dBi  Net 50  Net 73  F/B dB  F/R dB  Phi  "
+              "Theta  BW E  BW H");
+    // Every frequency with the decimals the refined ones need.
+    const auto rows = testing_support::lines_from_prefix(r.out, "127.800 ");
     ASSERT_GT(rows.size(), csv.size());
     EXPECT_EQ(rows[csv.size() - 1], "");
     EXPECT_EQ(rows[csv.size()].rfind("Gain dBi: min ", 0), 0u);
     EXPECT_EQ(testing_support::split_at_ends(read_file("d.csv"), "\n").front(),
               "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg,swr_50,"
-              "swr_73");
+              "swr_73,net_50,net_73");
     EXPECT_NE(r.out.find("\nSWR against 73 ohm: max "), std::string::npos);
-    EXPECT_NE(r.out.find("\nwarning: F/B under 10 dB from 127.8 to 156.2 MHz"), std::string::npos);
+    // A dipole has no beam: no F/B warning, only its SWR's.
+    EXPECT_NE(r.out.find("\nPattern: omnidirectional, F/B at most 0.0 dB\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("F/B under"), std::string::npos);
+    EXPECT_NE(r.out.find("\nwarning: SWR against 50 ohm above 2 from 127.8 to "), std::string::npos)
+        << r.out;
 
     const std::regex plain("-?[0-9]+(\\.[0-9]+)?|");
+    const std::regex three_decimals("[0-9]+\\.[0-9]{3}");
     double previous = 0;
     for (std::size_t i = 1; i < csv.size(); ++i) {
-        ASSERT_EQ(csv[i].size(), 12u) << i;
+        ASSERT_EQ(csv[i].size(), 14u) << i;
+        EXPECT_TRUE(std::regex_match(csv[i][0], three_decimals)) << csv[i][0];
+        // Net gain by hand: the gain less the power the mismatch sends back.
+        for (const auto& [swr, net, z0] : {std::tuple{10, 12, 50.0}, std::tuple{11, 13, 73.0}}) {
+            const std::complex<double> z(number(csv[i][1]), number(csv[i][2]));
+            const double gamma = std::abs((z - z0) / (z + z0));
+            EXPECT_NEAR(number(csv[i][net]), number(csv[i][3]) + 10 * std::log10(1 - gamma * gamma),
+                        2e-3)
+                << csv[i][0];
+            EXPECT_NEAR(number(csv[i][swr]), (1 + gamma) / (1 - gamma), 2e-3) << csv[i][0];
+        }
         for (const std::string& cell : csv[i]) EXPECT_TRUE(std::regex_match(cell, plain)) << cell;
         EXPECT_GT(number(csv[i][0]), previous);
         previous = number(csv[i][0]);
@@ -237,6 +255,24 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
     EXPECT_TRUE(fs::is_empty(s.tmp));
 }
 
+// A deck as another program saves it: a banner above its title, and the
+// reference impedance on a ZO card that nec2c itself would refuse.
+TEST(KorvaNecTest, ADeckWithAZoCardAndABanner) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("saved.nec",
+               "CM ------------------------------\nCM half-wave dipole for 142 MHz\nCE\n"
+               "GW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\nZO 75\n"
+               "FR 0 1 0 0 142 0\nEN\n");
+    const Outcome r = run_korva_nec(
+        {"saved.nec", "--points", "3", "--csv", "z.csv", "--s1p", "z.s1p"}, s.settings());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(csv_rows(read_file("z.csv"))[0][10], "swr_75");
+    EXPECT_NE(r.out.find("\nSWR against 75 ohm: max "), std::string::npos) << r.out;
+    EXPECT_EQ(read_file("z.s1p").rfind("! korva-nec: saved.nec: half-wave dipole for 142 MHz\n", 0),
+              0u);
+}
+
 TEST(KorvaNecTest, SvgAndPdfPlots) {
     REQUIRE_NEC2C();
     Surroundings s;
@@ -257,6 +293,7 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         std::vector<std::string> args;
         const char* message;
         bool no_nec2c = false;
+        bool plain = false;  // not a usage error, though it names an option
     };
     const std::string usage = " (korva-nec --help lists the options)\n";
     const Case cases[] = {
@@ -272,12 +309,35 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         {{"dipole.txt"}, "FILE must be a design (.LPD, .LPA) or a NEC deck (.NEC): 'dipole.txt'"},
         {{"missing.nec"}, "missing.nec: No such file or directory"},
         {{"badtag.nec"}, "badtag.nec: nec2c: NO SEGMENT HAS AN ITAG OF 7"},
-        {{"nolabel.nec"}, "nolabel.nec: nec2c: FAULTY DATA CARD LABEL AFTER GEOMETRY SECTION"},
+        {{"nolabel.nec"}, "nolabel.nec: line 6: 'ZZ' is not a card nec2c knows"},
+        {{"zero.nec"}, "zero.nec: line 4: GW card of zero length"},
+        {{"tworuns.nec"},
+         "tworuns.nec: line 8: EX after the XQ of line 7 starts a second run; korva-nec analyses "
+         "one run a deck"},
+        {{"nan.nec"}, "nan.nec: line 6: FR card: 'nan' is not a number"},
         {{"noex.nec"}, "noex.nec: the deck has no EX card"},
         {{"wave.nec"}, "wave.nec: nec2c found no voltage source in the deck (EX type 0 or 5)"},
         {{"dipole.nec"}, "nec2c not found: install Debian's nec2c package", true},
         {{"dipole.nec", "--csv", "nowhere/out.csv"},
          "cannot write nowhere/out.csv: No such file or directory"},
+        {{"dipole.nec", "--plot", "folder.png"}, "cannot write folder.png: Is a directory"},
+        {{"dipole.nec", "--csv", "dipole.nec"},
+         "--csv dipole.nec is the input file dipole.nec, which it would overwrite",
+         false,
+         true},
+        {{"dipole.nec", "--currents", "./x.png", "--plot", "x.png"},
+         "--currents ./x.png and --plot x.png are the same file",
+         false,
+         true},
+        {{"dipole.nec", "--from", "1e-300"},
+         "--from 1e-300: the lowest frequency is 0 MHz to the 9 decimals of a frequency card"},
+        {{"dipole.nec", "--at", "200"}, "--at 200 lies outside the band, 127.8 to 156.2 MHz"},
+        {{"zerofr.nec"},
+         "zerofr.nec: the deck's FR cards ask for 0 MHz (--from and --to give a band)",
+         false,
+         true},
+        {{"noge.nec"}, "noge.nec: line 4: EX before the GE card that ends the geometry"},
+        {{"negative.nec"}, "negative.nec: line 3: GW card with -3 segments (at least 1)"},
     };
     for (const Case& c : cases) {
         Surroundings s;
@@ -287,25 +347,70 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         write_file("badtag.nec", geometry + "EX 0 7 11 0 1 0\nFR 0 1 0 0 142 0\nEN\n");
         write_file("nolabel.nec", geometry + "EX 0 1 11 0 1 0\nZZ 1\nEN\n");
         write_file("noex.nec", geometry + "FR 0 1 0 0 142 0\nEN\n");
+        write_file("zero.nec",
+                   "CM\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGW 2 3 1 0 0 1 0 0 "
+                   ".001\nGE 0\nEX 0 1 11 0 1 0\nEN\n");
+        write_file("tworuns.nec", geometry +
+                                      "EX 0 1 11 0 1 0\nFR 0 1 0 0 142 0\nXQ\n"
+                                      "EX 0 1 10 0 1 0\nFR 0 1 0 0 142 0\nXQ\nEN\n");
+        write_file("nan.nec", geometry + "EX 0 1 11 0 1 0\nFR 0 1 0 0 nan 0\nEN\n");
         write_file("wave.nec", geometry + "EX 1 1 1 0 90 0 0\nFR 0 1 0 0 142 0\nEN\n");
+        write_file("zerofr.nec", geometry + "EX 0 1 11 0 1 0\nFR 0 1 0 0 0 0\nEN\n");
+        write_file("noge.nec", "CM\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nEX 0 1 11 0 1 0\nEN\n");
+        write_file("negative.nec",
+                   "CM\nCE\nGW 1 -3 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 11 0 1 0\nEN\n");
+        fs::create_directory("folder.png");
         const auto before = testing_support::directory_names();
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : before) {
+            if (fs::is_regular_file(name)) contents[name] = read_file(name);
+        }
         std::vector<std::string> args = c.args;
-        for (const std::string out : {"--csv", "--s1p", "--plot"}) {
+        for (const std::string out : {"--csv", "--currents", "--s1p", "--plot"}) {
             if (std::find(args.begin(), args.end(), out) != args.end()) continue;
             args.push_back(out);
-            args.push_back(out == "--plot" ? "out.png" : "out" + out.substr(1));
+            args.push_back(out == "--plot"       ? "out.png"
+                           : out == "--currents" ? "currents.csv"
+                                                 : "out" + out.substr(1));
         }
         RunSettings settings = s.settings();
         if (c.no_nec2c) settings.env["PATH"] = s.tmp.string();
         const Outcome r = run_korva_nec(args, settings);
-        const bool usage_error = std::string(c.message).find("--") != std::string::npos ||
-                                 std::string(c.message).rfind("FILE", 0) == 0;
+        const bool usage_error =
+            !c.plain && (std::string(c.message).find("--") != std::string::npos ||
+                         std::string(c.message).rfind("FILE", 0) == 0);
         EXPECT_EQ(r.err, "korva-nec: " + std::string(c.message) + (usage_error ? usage : "\n"));
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_EQ(testing_support::directory_names(), before) << c.message;
+        for (const auto& [name, bytes] : contents) EXPECT_EQ(read_file(name), bytes) << name;
         EXPECT_TRUE(fs::is_empty(s.tmp)) << c.message;
     }
+}
+
+// nec2c's own failures, each in a line of its own: what it said on
+// standard error (here its allocation failure) before where its output
+// stopped.
+TEST(KorvaNecTest, Nec2csOwnFailures) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    write_file("huge.nec",
+               "CM\nCE\nGW 1 2000000000 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 4 0 1 0\nEN\n");
+    // The real nec2c with its memory limited, first on PATH (korva-nec
+    // itself runs unlimited, as a sanitizer needs).
+    const fs::path bin = s.dir.path() / "bin";
+    fs::create_directory(bin);
+    write_file(bin / "nec2c", "#!/bin/sh\nulimit -v 1000000\nexec " +
+                                  analysis::find_nec2c()->string() + " \"$@\"\n");
+    fs::permissions(bin / "nec2c", fs::perms::owner_all);
+    RunSettings settings = s.settings();
+    settings.env["PATH"] = bin.string() + ":/usr/bin:/bin";
+    const Outcome r = run_korva_nec({"huge.nec", "--csv", "out.csv"}, settings);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "korva-nec: huge.nec: nec2c: A memory allocation request has failed - aborting\n");
+    EXPECT_FALSE(fs::exists("out.csv"));
+    EXPECT_TRUE(fs::is_empty(s.tmp));
 }
 
 TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
@@ -336,6 +441,46 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
     }
 }
 
+// No handler runs on SIGKILL: the kernel's parent-death signal ends the
+// nec2c children all the same.
+TEST(KorvaNecTest, TheChildrenDieWithTheProgramEvenOnSigkill) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    testing_support::copy_fixture("designer/sixty.lpd");
+    const Started started = start_korva_nec({"sixty.lpd"}, s.settings());
+    std::vector<pid_t> children;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (children.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        children = children_of(started.pid);
+    }
+    ASSERT_GE(children.size(), 2u) << "no nec2c children seen";
+    kill(started.pid, SIGKILL);
+    EXPECT_EQ(finish(started).signal, SIGKILL);
+    for (pid_t child : children) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (kill(child, 0) == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_NE(kill(child, 0), 0) << "nec2c " << child << " outlived a killed korva-nec";
+    }
+}
+
+// nec2c takes file names of limited length: it runs in its own folder and
+// is given short names there, whatever the length of TMPDIR.
+TEST(KorvaNecTest, ALongTemporaryFolderName) {
+    REQUIRE_NEC2C();
+    Surroundings s;
+    const fs::path deep = s.tmp / std::string(60, 't') / std::string(60, 'u');
+    fs::create_directories(deep);
+    write_file("dipole.nec", dipole_deck);
+    RunSettings settings;
+    settings.env["TMPDIR"] = deep.string();
+    const Outcome r = run_korva_nec({"dipole.nec", "--points", "3"}, settings);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_empty(deep));
+}
+
 TEST(KorvaNecTest, ProgressOnlyOnATerminal) {
     REQUIRE_NEC2C();
     Surroundings s;
@@ -359,11 +504,12 @@ TEST(KorvaNecTest, QuietAndFailOnWarning) {
     REQUIRE_NEC2C();
     Surroundings s;
     write_file("dipole.nec", dipole_deck);
-    // A dipole has no front-to-back: one warning over the whole band.
+    // A dipole's SWR against 73 ohm rises above 2 at both ends of the band.
     const Outcome quiet = run_korva_nec({"dipole.nec", "--quiet", "--z0", "73"}, s.settings());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.err.rfind("korva-nec: warning: F/B under 10 dB from 127.8 to 156.2 MHz", 0), 0u)
+    EXPECT_EQ(quiet.err.rfind("korva-nec: warning: SWR against 73 ohm above 2 from 127.8 to ", 0),
+              0u)
         << quiet.err;
     const Outcome failed = run_korva_nec({"dipole.nec", "--fail-on-warning"}, s.settings());
     EXPECT_EQ(failed.status, 1);

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 namespace analysis {
 namespace {
 
 TEST(OptionsTest, EveryOption) {
     const Options o =
-        parse_options({"--from",  "14",       "--to=30", "--points", "9",     "--z0",
-                       "50",      "--z0",     "153.9",   "--step",   "2.5",   "--sweep",
-                       "-20",     "--feeder", "300",     "--jobs",   "3",     "--csv",
-                       "a.csv",   "--s1p",    "a.s1p",   "--plot",   "A.PDF", "--fail-on-warning",
-                       "--quiet", "x.lpd"});
+        parse_options({"--from",  "14",       "--to=30", "--points",   "9",     "--z0",
+                       "50",      "--z0",     "153.9",   "--step",     "2.5",   "--sweep",
+                       "-20",     "--feeder", "300",     "--jobs",     "3",     "--csv",
+                       "a.csv",   "--s1p",    "a.s1p",   "--plot",     "A.PDF", "--fail-on-warning",
+                       "--quiet", "--at",     "21.5",    "--currents", "i.csv", "--paper=Letter",
+                       "x.lpd"});
     EXPECT_EQ(o.file, "x.lpd");
     EXPECT_EQ(*o.from, 14);
     EXPECT_EQ(*o.to, 30);
@@ -27,6 +31,31 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_EQ(o.plot_format, PlotFormat::Pdf);
     EXPECT_TRUE(o.fail_on_warning);
     EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(*o.at, 21.5);
+    EXPECT_EQ(o.currents, "i.csv");
+    EXPECT_EQ(o.paper, Paper::Letter);
+}
+
+// The usage is made from the parser's own table: every option it lists is
+// taken, with a value where it shows one.
+TEST(OptionsTest, TheUsageListsWhatTheParserTakes) {
+    const std::map<std::string, std::string> samples{{"MHZ", "14"},     {"N", "3"},
+                                                     {"OHMS", "100"},   {"DEG", "5"},
+                                                     {"FILE", "f.pdf"}, {"PAPER", "a4"}};
+    std::istringstream usage(usage_text());
+    int listed = 0;
+    for (std::string line; std::getline(usage, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::istringstream words(line);
+        std::string name, value;
+        words >> name >> value;
+        std::vector<std::string> args{name};
+        if (samples.count(value)) args.push_back(samples.at(value));
+        for (const char* rest : {"--plot", "s.pdf", "x.nec"}) args.push_back(rest);
+        EXPECT_NO_THROW(parse_options(args)) << line;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 18);
 }
 
 TEST(OptionsTest, Defaults) {
@@ -67,6 +96,12 @@ TEST(OptionsTest, UsageErrors) {
         {{"--plot", "a.gif", "a.nec"}, "--plot: the file name must end in .png, .svg or .pdf"},
         {{"--csv", "o", "--s1p", "o", "a.nec"}, "the same output file twice: 'o'"},
         {{"--quiet=yes", "a.nec"}, "--quiet takes no value"},
+        {{"--paper", "a4", "a.nec"}, "--paper applies to a PDF sheet (--plot FILE.pdf)"},
+        {{"--paper", "a4", "--plot", "a.png", "a.nec"},
+         "--paper applies to a PDF sheet (--plot FILE.pdf)"},
+        {{"--paper", "a3", "--plot", "a.pdf", "a.nec"}, "--paper: a4, letter or sheet, not 'a3'"},
+        {{"--at", "0", "a.nec"}, "--at must be above 0"},
+        {{"--csv", "o", "--currents", "o", "a.nec"}, "the same output file twice: 'o'"},
     };
     for (const Case& c : cases) {
         try {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "tests/support/work_dir.hpp"
 
@@ -37,6 +38,7 @@ SweepResult two_points() {
         p.mhz = mhz;
         p.z = {mhz == 14 ? 100.0 : 50.0, mhz == 14 ? -50.0 : 0.0};
         p.swr = {2.618034, 1.0};
+        p.net = {6.9, 7.5};
         p.figures = {7.5, {90, 0}, 20.25, 11, 64, std::nan("")};
         s.points.push_back(p);
     }
@@ -46,9 +48,35 @@ SweepResult two_points() {
 TEST(OutputsTest, CsvHeaderAndRows) {
     EXPECT_EQ(csv_text(two_points(), {50, 153.9}),
               "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg,swr_50,"
-              "swr_153.9\n"
-              "14.00,100.0,-50.00,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000\n"
-              "14.50,50.00,0,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000\n");
+              "swr_153.9,net_50,net_153.9\n"
+              "14.0,100.0,-50.00,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000,6.900,7.500\n"
+              "14.5,50.00,0,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000,6.900,7.500\n");
+}
+
+// A row has every cell of the heading, empty where the figure is missing:
+// nothing nec2c did not give, and nothing left out.
+TEST(OutputsTest, EveryRowHasEveryCell) {
+    SweepResult s = two_points();
+    const double nan = std::nan("");
+    Point& p = s.points[1];
+    p.figures = {nan, {nan, nan}, nan, nan, nan, nan};
+    p.swr = {std::numeric_limits<double>::infinity()};
+    p.net.clear();
+    const std::string text = csv_text(s, {50, 153.9});
+    EXPECT_EQ(text.substr(text.rfind("14.5")), "14.5,50.00,0,,,,,,,,,,,\n");
+}
+
+TEST(OutputsTest, TheCurrentsOfEverySegment) {
+    SweepResult s = two_points();
+    s.structure = {{1, 1, 0, 0, -0.25, 0.5, 90, 0, 0.001}, {2, 1, 0, 0, 0.25, 0.5, 90, 0, 0.001}};
+    s.points[0].currents = {{0.01, 0.01}, {0.005, -0.005}};
+    s.points[1].currents = {{0.02, 0}, {0, 0.001}};
+    EXPECT_EQ(currents_csv_text(s),
+              "mhz,tag,segment,x_m,y_m,z_m,length_m,i_real,i_imag,i_mag,i_phase_deg\n"
+              "14.0,1,1,0,0,-0.2500,0.5000,0.01000,0.01000,0.0141421,45.00\n"
+              "14.0,1,2,0,0,0.2500,0.5000,0.005000,-0.005000,0.00707107,-45.00\n"
+              "14.5,1,1,0,0,-0.2500,0.5000,0.02000,0,0.02000,0\n"
+              "14.5,1,2,0,0,0.2500,0.5000,0,0.001000,0.001000,90.00\n");
 }
 
 TEST(OutputsTest, TouchstoneLines) {
@@ -57,8 +85,8 @@ TEST(OutputsTest, TouchstoneLines) {
               "! korva-nec: dipole.nec\n"
               "! reflection coefficient against 50 ohm\n"
               "# MHZ S RI R 50\n"
-              "14.00 0.4000 -0.2000\n"
-              "14.50 0 0\n");
+              "14.0 0.4000 -0.2000\n"
+              "14.5 0 0\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace analysis {
 namespace {
@@ -192,6 +193,39 @@ TEST(PatternTest, FrontToBackOfABeamOffTheAxes) {
     const Figures f = analyse({&sphere}, {}, {});
     EXPECT_DOUBLE_EQ(f.fb, 9);
     EXPECT_DOUBLE_EQ(f.fr, 9);
+}
+
+// nec2c's "no field" never becomes a figure: not the maximum, not a
+// front-to-back of a thousand dB, not a beamwidth worked out from -999.99.
+TEST(PatternTest, DirectionsWithoutFieldAreNoFigure) {
+    const double none = -std::numeric_limits<double>::infinity();
+    Pattern sphere;
+    for (int t = 0; t <= 180; t += 5) {
+        for (int p = 0; p < 360; p += 5) {
+            double g = -20;
+            if (t == 90 && p == 0) g = 4;
+            if (t == 90 && p == 180) g = none;  // straight behind: nothing
+            sphere.push_back({double(t), double(p), g});
+        }
+    }
+    const Figures f = analyse({&sphere}, {}, {});
+    EXPECT_DOUBLE_EQ(f.gain, 4);
+    EXPECT_TRUE(std::isnan(f.fb));
+    EXPECT_DOUBLE_EQ(f.fr, 24);
+
+    Pattern nothing = sphere;
+    for (Sample& x : nothing) x.gain = none;
+    const Figures g = analyse({&nothing}, {}, {});
+    for (double v : {g.gain, g.fb, g.fr, g.bw_e, g.bw_h}) EXPECT_TRUE(std::isnan(v));
+
+    // A lobe falling into a null two degrees either side of its top: the
+    // -3 dB points lie between, where the power has halved.
+    const CutLine cone{false, 90, 0};
+    const Cut c = make_cut(cone, sampled(cone, [&](Direction d) {
+                               const double off = off_beam(d, {90, 0});
+                               return off < 0.5 ? 0.0 : off < 1.5 ? -1.0 : none;
+                           }));
+    EXPECT_NEAR(beamwidth(c, {90, 0}), 2 * (1 + (1 - std::pow(10.0, -0.2))), 1e-9);
 }
 
 TEST(PatternTest, OverGroundTheBackIsAtTheBeamsElevation) {
