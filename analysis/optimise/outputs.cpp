@@ -30,8 +30,12 @@ OutputFiles::OutputFiles(const Options& o, const std::string& default_out) : o_(
 
 std::string plot_bytes(const std::string& title, const Checked& check,
                        analysis::PlotFormat format) {
-    const analysis::PlotSheet sheet{title,    &check.sweep, &check.summary,
-                                    check.z0, std::nullopt, true};
+    analysis::PlotSheet sheet;
+    sheet.title = title;
+    sheet.sweep = &check.sweep;
+    sheet.summary = &check.summary;
+    sheet.z0 = check.z0;
+    sheet.design = true;
     return analysis::plot_bytes(sheet, format);
 }
 

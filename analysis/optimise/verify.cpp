@@ -35,10 +35,10 @@ Checked dense_check(const designer::Design& g, const Limits& limits, int search_
 
     BandFigures& f = c.figures;
     f.points = int(c.sweep.points.size());
-    f.gain_min = c.summary.gain_min.value;
-    f.gain_mean = c.summary.gain_mean;
-    f.gain_max = c.summary.gain_max.value;
-    f.fb_min = c.summary.fb_min.value;
+    f.gain_min = c.summary.gain.min.value;
+    f.gain_mean = c.summary.gain.mean;
+    f.gain_max = c.summary.gain.max.value;
+    f.fb_min = c.summary.fb.min.value;
     f.swr_max = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < c.summary.swr_max.size(); ++k) {
         if (c.summary.swr_max[k].value < f.swr_max) {
@@ -57,7 +57,10 @@ Checked dense_check(const designer::Design& g, const Limits& limits, int search_
             std::rotate(v.begin(), v.begin() + long(chosen), v.begin() + long(chosen) + 1);
         };
         first(c.z0);
-        for (analysis::Point& p : c.sweep.points) first(p.swr);
+        for (analysis::Point& p : c.sweep.points) {
+            first(p.swr);
+            if (p.net.size() == c.z0.size()) first(p.net);
+        }
         c.summary = analysis::summarise(c.sweep, std::nullopt);
     }
     c.breaches = breaches_before_sweep(g.BL / designer::inches_per_metre, int(g.N), limits);

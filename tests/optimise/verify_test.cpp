@@ -40,7 +40,7 @@ TEST(OptimiseVerify, TheDenseCheckRefusesWhatTheSearchSweepPassedOver) {
     ASSERT_EQ(dense.breaches.size(), 1u);
     EXPECT_EQ(dense.breaches[0].limit, optimise::Limit::FrontToBack);
     EXPECT_LT(dense.breaches[0].value, limits.fb_min - 0.2);
-    EXPECT_EQ(dense.breaches[0].value, dense.summary.fb_min.value);
+    EXPECT_EQ(dense.breaches[0].value, dense.summary.fb.min.value);
 }
 
 }  // namespace
