@@ -149,7 +149,7 @@ struct Outcome {
 };
 
 Shown checked(const std::string& heading, const Candidate& c, const Problem& p, int points,
-              const std::string& nec2c, int jobs) {
+              const std::string& nec2c, int jobs, bool currents) {
     Shown s;
     s.heading = heading;
     if (!c.accepted()) {
@@ -157,7 +157,7 @@ Shown checked(const std::string& heading, const Candidate& c, const Problem& p, 
         return s;
     }
     s.design = c.design;
-    s.check = dense_check(c.design, p.limits, points, nec2c, jobs);
+    s.check = dense_check(c.design, p.limits, points, nec2c, jobs, currents);
     return s;
 }
 
@@ -322,12 +322,12 @@ int optimise_run(const Options& o, Ranks& ranks) {
     const int start_points = int(
         first_frequencies(p.limits.band, p.start.variables.TAU > 0 ? p.start.variables.TAU : 0.9)
             .size());
-    out.shown.push_back(checked("start", p.start, p, start_points, nec2c, jobs));
+    out.shown.push_back(checked("start", p.start, p, start_points, nec2c, jobs, false));
     std::vector<Shown> tried;
     const std::vector<const Evaluation*> best = ranked(history);
     for (std::size_t i = 0; i < best.size() && i < checks_at_most; ++i) {
         const Candidate c = make_candidate(best[i]->variables, p.limits.band);
-        Shown s = checked("best", c, p, best[i]->figures.points, nec2c, jobs);
+        Shown s = checked("best", c, p, best[i]->figures.points, nec2c, jobs, !o.plot.empty());
         tried.push_back(s);
         if (s.check->holds()) {
             out.holds = true;

@@ -16,7 +16,7 @@ constexpr int chunk_layout = 15;
 }  // namespace
 
 Checked dense_check(const designer::Design& g, const Limits& limits, int search_points,
-                    const std::string& nec2c, int jobs) {
+                    const std::string& nec2c, int jobs, bool currents) {
     Checked c;
     const analysis::Deck deck(design_deck(g, "korva-opt"));
     analysis::SweepSettings s;
@@ -29,6 +29,7 @@ Checked dense_check(const designer::Design& g, const Limits& limits, int search_
     s.beam = analysis::Direction{90, 0};
     s.wire = analysis::Vec{0, 1, 0};
     s.symmetric = true;
+    s.currents = currents;
     analysis::Engine engine(nec2c, jobs);
     c.sweep = analysis::run_sweep(deck, s, engine);
     c.summary = analysis::summarise(c.sweep, std::nullopt);

@@ -23,8 +23,9 @@ struct Checked {
 };
 
 // Runs `jobs` nec2c processes at once; the chunks of the sweep do not
-// depend on it, so neither do the figures.  Raises analysis::EngineError.
+// depend on it, so neither do the figures.  With `currents`, every point's
+// currents too, for the plot sheet.  Raises analysis::EngineError.
 Checked dense_check(const designer::Design& g, const Limits& limits, int search_points,
-                    const std::string& nec2c, int jobs);
+                    const std::string& nec2c, int jobs, bool currents = false);
 
 }  // namespace optimise
