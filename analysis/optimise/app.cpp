@@ -97,7 +97,7 @@ SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
     // The population is held to the limits, the polish to the limits with
     // margins, so that what it finds holds on the dense check.
     const Evaluator population{pool, p.limits, o.objective, 1};
-    // Two polishes of seven chunks: one wave on 14 or 15 cores.
+    // Two polishes of at least seven chunks: one wave on 14 or 15 cores.
     const Evaluator polish{pool, with_margins(p.limits), o.objective, 7};
     SearchSettings s;
     s.space = p.space;

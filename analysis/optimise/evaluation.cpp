@@ -1,6 +1,7 @@
 #include "analysis/optimise/evaluation.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace optimise {
@@ -19,11 +20,19 @@ std::vector<std::vector<double>> split(const std::vector<double>& mhz, int chunk
     return parts;
 }
 
+// Enough tasks that none costs more than `most`, at least `at_least`.
+int chunks_for(int elements, std::size_t frequencies, int at_least, double most) {
+    const double whole = task_cost(elements, frequencies);
+    return std::max(at_least, int(std::ceil(whole / most)));
+}
+
 // The round's tasks at once; the points in rising frequency, or the
 // first error.
-TaskResult run_round(Pool& pool, const Variables& v, double band_to, const std::vector<double>& mhz,
-                     int chunks) {
-    const auto parts = split(mhz, chunks);
+TaskResult run_round(const Evaluator& e, const Variables& v, int elements,
+                     const std::vector<double>& mhz) {
+    const auto parts = split(mhz, chunks_for(elements, mhz.size(), e.chunks, e.chunk_cost));
+    Pool& pool = e.pool;
+    const double band_to = e.limits.band.to;
     std::vector<Task> tasks;
     for (const auto& part : parts) tasks.push_back({v, band_to, part});
     std::vector<TaskResult> results(tasks.size());
@@ -77,13 +86,13 @@ Evaluation Evaluator::evaluate(const Variables& v) const {
         return e;
     }
 
-    const double top = limits.band.to;
-    TaskResult first = run_round(pool, v, top, first_frequencies(limits.band, v.TAU), chunks);
+    const int n = e.variables.N;
+    TaskResult first = run_round(*this, v, n, first_frequencies(limits.band, v.TAU));
     TaskResult second;
     if (!first.abandoned && first.error.empty()) {
         const double z0 = limits.z0 * band_figures(first.points, limits.z0, limits.baluns).balun;
         const std::vector<double> more = refined_frequencies(first.points, z0);
-        if (!more.empty()) second = run_round(pool, v, top, more, chunks);
+        if (!more.empty()) second = run_round(*this, v, n, more);
     }
     e.abandoned = first.abandoned || second.abandoned;
     const std::string error = first.error.empty() ? second.error : first.error;

@@ -34,10 +34,14 @@ struct Evaluator {
     Pool& pool;
     Limits limits;  // the search's, margins included
     Objective objective = Objective::Weakest;
-    // Tasks a round of one design is split into: 1 while a population is
-    // evaluated, more while one design is polished.  Never the number of
-    // slots, so that the decks, and so the figures, are the same anywhere.
+    // A round of one design is split into at least `chunks` tasks (1 while
+    // a population is evaluated, more while one design is polished), and
+    // into more when each would cost more than `chunk_cost` (task_cost's
+    // units: about a third of a second), so that no large design holds up
+    // the end of its batch.  Never by the number of slots, so that the
+    // decks, and so the figures, are the same anywhere.
     int chunks = 1;
+    double chunk_cost = 2000;
 
     Evaluation evaluate(const Variables& v) const;
     // Each design on a thread of its own, the results in order.

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -9,6 +10,13 @@
 #include "system/signals.hpp"
 
 namespace optimise {
+
+double task_cost(int elements, std::size_t frequencies) {
+    // Measured over searches: about 5 ms a process and 3.4 - 0.5 N +
+    // 0.17 N^2 ms a frequency.
+    const double n = elements;
+    return 30 + double(frequencies) * (20 - 3 * n + n * n);
+}
 
 TaskResult run_task(const std::string& nec2c, const Task& task) {
     TaskResult r;
@@ -92,13 +100,17 @@ Pool::~Pool() {
 TaskResult Pool::run(const Task& task) {
     Entry entry;
     entry.task = &task;
+    entry.cost = task_cost(task.variables.N, task.mhz.size());
     std::unique_lock lock(mutex_);
     if (abandoning_ || sys::interrupt_requested()) {
         abandoning_ = true;
         entry.result.abandoned = true;
         return entry.result;
     }
-    waiting_.push_back(&entry);
+    // Behind those that cost as much or more, so that equals keep their order.
+    const auto place = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [&](const Entry* e) { return e->cost < entry.cost; });
+    waiting_.insert(place, &entry);
     queued_.notify_all();
     finished_.wait(lock, [&] { return entry.done; });
     return std::move(entry.result);

@@ -29,6 +29,11 @@ struct TaskResult {
     bool abandoned = false;            // not run: the search is ending
 };
 
+// What a task costs, in units of about 0.17 ms of nec2c's time: the
+// process's start and deck, and for each frequency the matrix of the
+// elements' segments (15 each) filled and solved and the two cuts taken.
+double task_cost(int elements, std::size_t frequencies);
+
 // The whole of a task where it runs: the design made again from its
 // variables, its deck run in nec2c, the figures read.
 TaskResult run_task(const std::string& nec2c, const Task& task);
@@ -51,7 +56,8 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    // Runs the task and waits for it: from any thread.
+    // Runs the task and waits for it: from any thread.  The costliest task
+    // waiting is taken first, so that a batch's last ones are short.
     TaskResult run(const Task& task);
     // From now on tasks not yet started are abandoned.
     void abandon();
@@ -82,6 +88,7 @@ private:
 
 struct Pool::Entry {
     const Task* task = nullptr;
+    double cost = 0;
     TaskResult result;
     bool done = false;
 };

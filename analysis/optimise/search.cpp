@@ -124,7 +124,8 @@ void set_aside_unmet(Shared& shared) {
     std::lock_guard lock(shared.mutex);
     shared.set_aside = best;
     const Evaluator& e = *shared.evaluator;
-    shared.relaxed.emplace(Evaluator{e.pool, without(e.limits, *best), e.objective, e.chunks});
+    shared.relaxed.emplace(e);
+    shared.relaxed->limits = without(e.limits, *best);
     shared.evaluator = &*shared.relaxed;
     for (Evaluation& h : shared.history) {
         if (!h.swept) continue;
@@ -277,8 +278,8 @@ SearchOutcome run_search(const Evaluator& population, const Evaluator& polish,
     const int left = s.evaluations - int(shared.history.size());
     if (!s.pareto && left >= 4 && !ended(shared, population)) {
         if (shared.set_aside) {
-            shared.relaxed_polish.emplace(
-                Evaluator{polish.pool, shared.relaxed->limits, polish.objective, polish.chunks});
+            shared.relaxed_polish.emplace(polish);
+            shared.relaxed_polish->limits = shared.relaxed->limits;
         }
         const Evaluator& polisher = shared.relaxed_polish ? *shared.relaxed_polish : polish;
         const std::vector<Evaluation> starts = polish_starts(shared.history, 2);
