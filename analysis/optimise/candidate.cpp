@@ -131,12 +131,22 @@ double at(double place, const Range& r) {
     return r.low + std::clamp(place, 0.0, 1.0) * (r.high - r.low);
 }
 
+// The element count on a log scale: each added element matters less the
+// more there are, and a large count costs nec2c far more than a small one.
+int count_at(double place, int low, int high) {
+    const double n = low * std::pow(double(high + 1) / low, std::clamp(place, 0.0, 1.0));
+    return std::min(high, int(n));
+}
+
+double count_place(int n, int low, int high) {
+    return std::clamp(std::log((n + 0.5) / low) / std::log(double(high + 1) / low), 0.0, 1.0);
+}
+
 }  // namespace
 
 std::vector<double> to_vector(const Space& s, const Variables& v) {
     const auto [low, high] = s.counts_for(v.F1);
-    const double count =
-        high >= low ? std::clamp((v.N - low + 0.5) / (high - low + 1), 0.0, 1.0) : 0;
+    const double count = high >= low ? count_place(v.N, low, high) : 0;
     return {v.F1,
             v.DIAR,
             count,
@@ -154,7 +164,7 @@ Variables from_vector(const Space& s, const std::vector<double>& x, std::optiona
     if (count) {
         v.N = *count;
     } else if (high >= low) {
-        v.N = low + std::min(high - low, int(std::clamp(x[2], 0.0, 1.0) * (high - low + 1)));
+        v.N = count_at(x[2], low, high);
     } else {
         v.N = s.n_high;
     }

@@ -60,8 +60,8 @@ struct Space {
     Range feeder_for(const Variables& v) const;
 };
 
-// A decision vector: F1, DIAR, then the places (0 to 1) of the count,
-// TAU, the front diameter, SIGMA and ZCHAR within their ranges.
+// A decision vector: F1, DIAR, then the places (0 to 1) of the count (on
+// a log scale), TAU, the front diameter, SIGMA and ZCHAR within their ranges.
 constexpr std::size_t variable_count = 7;
 std::vector<double> lower_bounds(const Space& s);
 std::vector<double> upper_bounds(const Space& s);

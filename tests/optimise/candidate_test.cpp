@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "analysis/optimise/options.hpp"
@@ -110,6 +111,32 @@ TEST(OptimiseCandidate, TheSearchBoxIsMadeOfDesigns) {
     EXPECT_EQ(reachable, tried);
     EXPECT_EQ(accepted, room);
     EXPECT_GT(accepted, tried / 2);
+}
+
+// The count's place is on a log scale: every count from the fewest to the
+// most is reached and comes back to itself, and the lower half of the
+// places holds the counts up to the geometric mean.
+TEST(OptimiseCandidate, EveryCountIsReachedOnALogScale) {
+    optimise::Space s;
+    s.band = {14, 30};
+    s.f1 = {12, 14};
+    s.rear = s.front = {0.010, 0.050};
+    s.n_high = 60;
+    std::vector<double> x{13, 0.03, 0, 0.5, 0.5, 0.5, 0.5};
+    const auto [low, high] = s.counts_for(x[0]);
+    ASSERT_LT(low, high);
+    std::vector<int> reached;
+    for (int k = 0; k <= 1000; ++k) {
+        x[2] = k / 1000.0;
+        const Variables v = optimise::from_vector(s, x);
+        if (reached.empty() || reached.back() != v.N) reached.push_back(v.N);
+        EXPECT_EQ(optimise::from_vector(s, optimise::to_vector(s, v)).N, v.N) << v.N;
+        if (k == 500) {
+            EXPECT_LE(v.N, int(std::sqrt(double(low) * (high + 1))) + 1);
+        }
+    }
+    ASSERT_EQ(int(reached.size()), high - low + 1);
+    for (int i = 0; i < int(reached.size()); ++i) EXPECT_EQ(reached[i], low + i);
 }
 
 TEST(OptimiseCandidate, RefusalsNameTheirReason) {
