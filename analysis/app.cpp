@@ -7,9 +7,7 @@
 #include "analysis/app.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "analysis/options.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/plot.hpp"
+#include "analysis/progress_line.hpp"
 #include "analysis/source.hpp"
 #include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
@@ -28,30 +27,6 @@
 namespace analysis {
 
 namespace {
-
-// Points done and the time taken, on one line of standard error, only
-// while standard error is a terminal.
-class ProgressLine {
-public:
-    explicit ProgressLine(bool wanted) : on_(wanted && isatty(2)) {}
-    ~ProgressLine() { clear(); }
-    void show(int done, int all) {
-        if (!on_) return;
-        const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start_;
-        std::cerr << "\rkorva-nec: " << done << " of " << all << " points, " << fixed(t.count(), 1)
-                  << " s\033[K" << std::flush;
-        shown_ = true;
-    }
-    void clear() {
-        if (shown_) std::cerr << "\r\033[K" << std::flush;
-        shown_ = false;
-    }
-
-private:
-    bool on_;
-    bool shown_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // Where a name leads: the file itself when it exists (through its links),
 // else its folder and its name there.  Devices and standard output are
@@ -164,8 +139,10 @@ int analyse(const Options& o) {
     {
         ProgressLine progress(!o.quiet);
         try {
-            sweep = run_sweep(*src.deck, s, engine,
-                              [&](int done, int all) { progress.show(done, all); });
+            sweep = run_sweep(*src.deck, s, engine, [&](int done, int all) {
+                progress.show("korva-nec: " + std::to_string(done) + " of " + std::to_string(all) +
+                              " points, " + fixed(progress.seconds(), 1) + " s");
+            });
         } catch (const EngineError& e) {
             throw InputError(o.file + ": " + e.what());
         }

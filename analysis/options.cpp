@@ -9,11 +9,6 @@ namespace analysis {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The whole text as a value of T, or a usage error naming what it is not.
 template <typename T>
 T parsed(const std::string& option, const std::string& text, const char* kind) {
@@ -27,12 +22,23 @@ T parsed(const std::string& option, const std::string& text, const char* kind) {
     return v;
 }
 
+int whole(const std::string& option, const std::string& text) {
+    return parsed<int>(option, text, "a whole number");
+}
+
+}  // namespace
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 double number(const std::string& option, const std::string& text) {
     return parsed<double>(option, text, "a number");
 }
 
-int whole(const std::string& option, const std::string& text) {
-    return parsed<int>(option, text, "a whole number");
+long long whole_number(const std::string& option, const std::string& text) {
+    return parsed<long long>(option, text, "a whole number");
 }
 
 double positive(const std::string& option, const std::string& text) {
@@ -40,15 +46,6 @@ double positive(const std::string& option, const std::string& text) {
     if (v <= 0) throw UsageError(option + " must be above 0");
     return v;
 }
-
-// One option: its name, the word for its value (none for a flag), its
-// help (a line end starts a line of the same column), and what it sets.
-struct Spec {
-    const char* name;
-    const char* value;
-    const char* help;
-    void (*take)(Options& o, const std::string& name, const std::string& value);
-};
 
 PlotFormat plot_format(const std::string& file) {
     const std::size_t dot = file.rfind('.');
@@ -58,6 +55,17 @@ PlotFormat plot_format(const std::string& file) {
     if (ext == ".pdf") return PlotFormat::Pdf;
     throw UsageError("--plot: the file name must end in .png, .svg or .pdf");
 }
+
+namespace {
+
+// One option: its name, the word for its value (none for a flag), its
+// help (a line end starts a line of the same column), and what it sets.
+struct Spec {
+    const char* name;
+    const char* value;
+    const char* help;
+    void (*take)(Options& o, const std::string& name, const std::string& value);
+};
 
 Paper paper(const std::string& text) {
     const std::string p = lower(text);

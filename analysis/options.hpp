@@ -43,4 +43,15 @@ Options parse_options(const std::vector<std::string>& args);
 // The text of --help.
 std::string usage_text();
 
+// Pieces korva-opt's command line reads its values with, each raising
+// UsageError with a line that names the option.
+std::string lower(std::string s);
+// The whole text as a number, finite.
+double number(const std::string& option, const std::string& text);
+double positive(const std::string& option, const std::string& text);
+// The whole text as a whole number.
+long long whole_number(const std::string& option, const std::string& text);
+// The format a plot's file name asks for by its extension.
+PlotFormat plot_format(const std::string& file);
+
 }  // namespace analysis

@@ -5,7 +5,6 @@
 #include "analysis/optimise/app.hpp"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "analysis/optimise/ranks.hpp"
 #include "analysis/optimise/report.hpp"
 #include "analysis/optimise/search.hpp"
+#include "analysis/progress_line.hpp"
 #include "analysis/source.hpp"
 #include "analysis/summary.hpp"
 #include "designer/units.hpp"
@@ -36,37 +36,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The search's state on one line of standard error while it is a terminal.
-class ProgressLine {
-public:
-    explicit ProgressLine(bool wanted) : on_(wanted && isatty(2)) {}
-    ~ProgressLine() { clear(); }
-    void show(const SearchState& s) {
-        if (!on_) return;
-        const double t = std::chrono::duration<double>(Clock::now() - start_).count();
-        std::string line = "\rkorva-opt: ";
-        line += s.generation > 0 ? "generation " + std::to_string(s.generation) : "polish";
-        line += ", " + std::to_string(s.evaluations) + " of " + std::to_string(s.budget) +
-                " evaluations";
-        if (s.best) line += ", best " + fixed(s.best->figures.gain_min, 2) + " dBi";
-        line += ", " + fixed(t, 0) + " s";
-        if (s.evaluations > 0 && s.evaluations < s.budget) {
-            line +=
-                ", about " + fixed(t * (s.budget - s.evaluations) / s.evaluations, 0) + " s left";
-        }
-        std::cerr << line << "\033[K" << std::flush;
-        shown_ = true;
+// The search's state: generation, evaluations, best so far, time taken
+// and left.
+std::string progress_text(const SearchState& s, double t) {
+    std::string line = "korva-opt: ";
+    line += s.generation > 0 ? "generation " + std::to_string(s.generation) : "polish";
+    line +=
+        ", " + std::to_string(s.evaluations) + " of " + std::to_string(s.budget) + " evaluations";
+    if (s.best) line += ", best " + fixed(s.best->figures.gain_min, 2) + " dBi";
+    line += ", " + fixed(t, 0) + " s";
+    if (s.evaluations > 0 && s.evaluations < s.budget) {
+        line += ", about " + fixed(t * (s.budget - s.evaluations) / s.evaluations, 0) + " s left";
     }
-    void clear() {
-        if (shown_) std::cerr << "\r\033[K" << std::flush;
-        shown_ = false;
-    }
-
-private:
-    bool on_;
-    bool shown_ = false;
-    Clock::time_point start_ = Clock::now();
-};
+    return line;
+}
 
 // mpirun binds each of one or two ranks to one core by default, and the
 // nec2c processes inherit it.
@@ -107,7 +90,7 @@ SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
     s.pareto = !o.pareto.empty();
     if (p.start.accepted()) s.start = p.start.variables;
 
-    ProgressLine line(!o.quiet);
+    analysis::ProgressLine line(!o.quiet);
     std::mutex mutex;
     std::optional<SearchState> latest;
     std::optional<Evaluation> best;
@@ -131,7 +114,7 @@ SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (sys::interrupt_requested()) pool.abandon();
         std::lock_guard lock(mutex);
-        if (latest) line.show(*latest);
+        if (latest) line.show(progress_text(*latest, line.seconds()));
     }
     worker.join();
     if (failure) std::rethrow_exception(failure);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "designer/units.hpp"
 
@@ -15,31 +16,14 @@ using analysis::UsageError;
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using analysis::lower;
+using analysis::number;
+using analysis::plot_format;
+using analysis::positive;
 
-template <typename T>
-T parsed(const std::string& option, const std::string& text, const char* kind) {
-    T v = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto r = std::from_chars(first, last, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(double(v))) {
-        throw UsageError(option + ": not " + kind + ": '" + text + "'");
-    }
-    return v;
-}
-
-double positive(const std::string& option, const std::string& text) {
-    const double v = parsed<double>(option, text, "a number");
-    if (v <= 0) throw UsageError(option + " must be above 0");
-    return v;
-}
-
-int whole(const std::string& option, const std::string& text, int least, int most) {
-    const int v = parsed<int>(option, text, "a whole number");
+long long whole(const std::string& option, const std::string& text, long long least,
+                long long most) {
+    const long long v = analysis::whole_number(option, text);
     if (v < least || v > most) {
         throw UsageError(option + " must be " + std::to_string(least) + " to " +
                          std::to_string(most));
@@ -78,15 +62,6 @@ void check_distinct(const Options& o) {
     }
 }
 
-analysis::PlotFormat plot_format(const std::string& file) {
-    const std::size_t dot = file.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : lower(file.substr(dot));
-    if (ext == ".png") return analysis::PlotFormat::Png;
-    if (ext == ".svg") return analysis::PlotFormat::Svg;
-    if (ext == ".pdf") return analysis::PlotFormat::Pdf;
-    throw UsageError("--plot: the file name must end in .png, .svg or .pdf");
-}
-
 }  // namespace
 
 double parse_length(const std::string& option, const std::string& text) {
@@ -102,8 +77,8 @@ double parse_length(const std::string& option, const std::string& text) {
     for (const auto& [unit, metres] : units) {
         const std::string u = unit;
         if (t.size() > u.size() && t.compare(t.size() - u.size(), u.size(), u) == 0) {
-            const std::string number = t.substr(0, t.size() - u.size());
-            return positive(option, number) * metres;
+            const std::string figure = t.substr(0, t.size() - u.size());
+            return positive(option, figure) * metres;
         }
     }
     if (!t.empty() && std::isalpha(static_cast<unsigned char>(t.back()))) {
@@ -190,7 +165,7 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--boom-max") {
             o.boom_max = parse_length(arg, take());
         } else if (arg == "--elements-max") {
-            o.elements_max = whole(arg, take(), 4, 60);
+            o.elements_max = int(whole(arg, take(), 4, 60));
         } else if (arg == "--swr-max") {
             o.swr_max = positive(arg, take());
             if (o.swr_max <= 1) throw UsageError("--swr-max must be above 1");
@@ -200,7 +175,7 @@ Options parse_options(const std::vector<std::string>& args) {
             o.baluns.clear();
             for (const std::string& r : split(take())) o.baluns.push_back(positive(arg, r));
         } else if (arg == "--fb-min") {
-            o.fb_min = parsed<double>(arg, take(), "a number");
+            o.fb_min = number(arg, take());
         } else if (arg == "--feeder-range") {
             o.feeder_range = range(arg, take(), positive);
         } else if (arg == "--diameter-range") {
@@ -217,11 +192,11 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--pareto") {
             o.pareto = file();
         } else if (arg == "--evaluations") {
-            o.evaluations = whole(arg, take(), 1, 1000000);
+            o.evaluations = int(whole(arg, take(), 1, 1000000));
         } else if (arg == "--seed") {
-            o.seed = unsigned(parsed<unsigned>(arg, take(), "a whole number"));
+            o.seed = unsigned(whole(arg, take(), 0, std::numeric_limits<unsigned>::max()));
         } else if (arg == "--jobs") {
-            o.jobs = whole(arg, take(), 1, 1000);
+            o.jobs = int(whole(arg, take(), 1, 1000));
         } else if (arg == "--out") {
             o.out = file();
         } else if (arg == "--nec") {
