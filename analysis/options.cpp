@@ -60,7 +60,7 @@ namespace {
 
 // One option: its name, the word for its value (none for a flag), its
 // help (a line end starts a line of the same column), and what it sets.
-struct Spec {
+struct OptionRow {
     const char* name;
     const char* value;
     const char* help;
@@ -77,7 +77,7 @@ Paper paper(const std::string& text) {
 
 using V = const std::string&;
 
-const Spec specs[] = {
+const OptionRow option_rows[] = {
     {"--from", "MHZ", "lowest frequency (design: F1; deck: its FR range)",
      [](Options& o, V n, V v) { o.from = positive(n, v); }},
     {"--to", "MHZ", "highest frequency (design: FH; deck: its FR range)",
@@ -136,8 +136,8 @@ const Spec specs[] = {
     {"--version", nullptr, "the version", [](Options& o, V, V) { o.version = true; }},
 };
 
-const Spec* spec_of(const std::string& name) {
-    for (const Spec& s : specs) {
+const OptionRow* row_of(const std::string& name) {
+    for (const OptionRow& s : option_rows) {
         if (name == s.name) return &s;
     }
     return nullptr;
@@ -151,7 +151,7 @@ std::string usage_text() {
         "Analyses a design (.LPD, .LPA) or a NEC-2 deck (.NEC) in nec2c across a band.\n"
         "\n";
     constexpr std::size_t column = 20;
-    for (const Spec& s : specs) {
+    for (const OptionRow& s : option_rows) {
         std::string head = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
         head += head.size() < column ? std::string(column - head.size(), ' ') : " ";
         std::string help = s.help;
@@ -186,14 +186,14 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
-        const Spec* spec = spec_of(arg);
-        if (!spec) throw UsageError("unknown option '" + arg + "'");
-        if (!spec->value && value) throw UsageError(arg + " takes no value");
-        if (spec->value && !value) {
+        const OptionRow* row = row_of(arg);
+        if (!row) throw UsageError("unknown option '" + arg + "'");
+        if (!row->value && value) throw UsageError(arg + " takes no value");
+        if (row->value && !value) {
             if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             value = args[++i];
         }
-        spec->take(o, arg, value.value_or(""));
+        row->take(o, arg, value.value_or(""));
     }
     if (o.help || o.version) return o;
     if (o.file.empty()) throw UsageError("no FILE given");
