@@ -2,7 +2,8 @@
 // project's fixtures: how much the refinement adds, which warnings a
 // pattern without a beam gets, the estimate's band, the 2:1 bandwidth,
 // the same figures whatever the processes, and the symmetric sweep of a
-// design against a full sphere of the same deck.
+// design against a full sphere of the same deck, and a beam's rows
+// against nec2c run directly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +202,46 @@ TEST(FiguresTest, TheMaximumOnAnotherLobe) {
         EXPECT_LE(number(r.csv[i][3]), top + 0.05) << r.csv[i][0];
     }
     EXPECT_GE(checked, 2u);
+}
+
+// Every row of a beam's table against nec2c run on the same structure at
+// that frequency: the impedance, the gain in the direction the row names,
+// and F/B as the gain there less the gain straight behind.
+TEST(FiguresTest, ABeamsRowsAgainstNec2cRunDirectly) {
+    REQUIRE_NEC2C();
+    ScopedTempDir dir;
+    // Three elements along x, the director at +x, in free space.
+    const std::string structure =
+        "CM\nCE\nGW 1 21 -0.2 0 -0.255 -0.2 0 0.255 0.003\n"
+        "GW 2 21 0 0 -0.235 0 0 0.235 0.003\nGW 3 21 0.15 0 -0.22 0.15 0 0.22 0.003\n"
+        "GE 0\nEX 0 2 11 0 1 0\n";
+    write_file("yagi.nec", structure + "FR 0 1 0 0 300 0\nEN\n");
+    const CsvRun r = run_with_csv({"yagi.nec", "--from", "280", "--to", "310", "--points", "5"});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    ASSERT_GE(r.csv.size(), 6u);
+    for (std::size_t i = 1; i < r.csv.size(); ++i) {
+        const std::vector<std::string>& row = r.csv[i];
+        const double theta = number(row[7]), phi = number(row[6]);
+        const std::string ahead = std::to_string(theta) + " " + std::to_string(phi);
+        const std::string behind = std::to_string(180 - theta) + " " + std::to_string(phi + 180);
+        write_file("one.nec", structure + "PT -1\nFR 0 1 0 0 " + row[0] + " 0\nRP 0 1 1 1000 " +
+                                  ahead + " 0 0\nRP 0 1 1 1000 " + behind + " 0 0\nEN\n");
+        ASSERT_EQ(shell("nec2c -i one.nec -o one.out > /dev/null 2>&1"), 0);
+        const analysis::NecOutput one = analysis::read_nec_output(read_file("one.out"));
+        ASSERT_EQ(one.frequencies.size(), 1u);
+        const analysis::FrequencyBlock& f = one.frequencies[0];
+        ASSERT_EQ(f.patterns.size(), 2u);
+        SCOPED_TRACE(row[0] + " MHz");
+        EXPECT_NEAR(number(row[1]), f.z.real(), 0.01 + 1e-4 * std::abs(f.z.real()));
+        EXPECT_NEAR(number(row[2]), f.z.imag(), 0.01 + 1e-4 * std::abs(f.z.imag()));
+        const double front = f.patterns[0].at(0).gain, back = f.patterns[1].at(0).gain;
+        EXPECT_NEAR(number(row[3]), front, 0.011);
+        EXPECT_NEAR(number(row[4]), front - back, 0.021);
+        // A yagi beams along its boom, toward the director.
+        EXPECT_NEAR(theta, 90, 1);
+        EXPECT_NEAR(phi, 0, 1);
+        EXPECT_GT(front - back, 3);
+    }
 }
 
 // A design is symmetric: nec2c computes a quarter of the sphere and half
