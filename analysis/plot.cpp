@@ -316,32 +316,37 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 
 }  // namespace
 
-PdfPage pdf_page(Paper paper) {
+namespace {
+
+PdfPage page_for(Paper paper, double width, double height) {
     // Landscape, with a quarter of an inch of margin for a printer.
     double w = 842, h = 595;  // A4
     if (paper == Paper::Letter) w = 792, h = 612;
-    if (paper == Paper::Sheet) return {sheet_width / 2.0, sheet_height / 2.0, 0.5, 0, 0};
+    if (paper == Paper::Sheet) return {width / 2, height / 2, 0.5, 0, 0};
     const double margin = 18;
-    const double scale = std::min((w - 2 * margin) / sheet_width, (h - 2 * margin) / sheet_height);
-    return {w, h, scale, (w - sheet_width * scale) / 2, (h - sheet_height * scale) / 2};
+    const double scale = std::min((w - 2 * margin) / width, (h - 2 * margin) / height);
+    return {w, h, scale, (w - width * scale) / 2, (h - height * scale) / 2};
 }
 
-std::string plot_bytes(const PlotSheet& sheet, PlotFormat format, Paper paper) {
+}  // namespace
+
+PdfPage pdf_page(Paper paper) { return page_for(paper, sheet_width, sheet_height); }
+
+std::string drawing_bytes(int width, int height, PlotFormat format, Paper paper,
+                          const std::function<void(cairo_t*)>& draw) {
     using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     SurfacePtr surface(nullptr, cairo_surface_destroy);
     std::string bytes;
-    PdfPage page{double(sheet_width), double(sheet_height), 1, 0, 0};
+    PdfPage page{double(width), double(height), 1, 0, 0};
     switch (format) {
         case PlotFormat::Png:
-            surface.reset(
-                cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheet_width, sheet_height));
+            surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
             break;
         case PlotFormat::Svg:
-            surface.reset(cairo_svg_surface_create_for_stream(append_bytes, &bytes, sheet_width,
-                                                              sheet_height));
+            surface.reset(cairo_svg_surface_create_for_stream(append_bytes, &bytes, width, height));
             break;
         case PlotFormat::Pdf:
-            page = pdf_page(paper);
+            page = page_for(paper, width, height);
             surface.reset(
                 cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page.width, page.height));
             break;
@@ -354,7 +359,7 @@ std::string plot_bytes(const PlotSheet& sheet, PlotFormat format, Paper paper) {
     }
     cairo_translate(cr, page.x, page.y);
     cairo_scale(cr, page.scale, page.scale);
-    draw_sheet(cr, sheet);
+    draw(cr);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     check(drawn);
@@ -364,12 +369,17 @@ std::string plot_bytes(const PlotSheet& sheet, PlotFormat format, Paper paper) {
     cairo_surface_finish(surface.get());
     const cairo_status_t finished = cairo_surface_status(surface.get());
     surface.reset();
-    // The sheet is drawn once a run: cairo's and fontconfig's font caches
+    // A drawing is made once a run: cairo's and fontconfig's font caches
     // go with it, so that nothing of the fonts outlives the drawing.
     cairo_debug_reset_static_data();
     FcFini();
     check(finished);
     return bytes;
+}
+
+std::string plot_bytes(const PlotSheet& sheet, PlotFormat format, Paper paper) {
+    return drawing_bytes(sheet_width, sheet_height, format, paper,
+                         [&](cairo_t* cr) { draw_sheet(cr, sheet); });
 }
 
 }  // namespace analysis

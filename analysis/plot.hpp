@@ -5,7 +5,10 @@
 // drawing path on cairo for PNG, SVG and PDF.
 #pragma once
 
+#include <cairo.h>
+
 #include <complex>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -101,5 +104,11 @@ class PlotError : public std::runtime_error {
 // The sheet as the bytes of a file of that format (the caller's choice,
 // not the name's).  Raises PlotError.
 std::string plot_bytes(const PlotSheet& sheet, PlotFormat format, Paper paper = Paper::A4);
+
+// A drawing of `width` by `height` pixels as the bytes of a file of that
+// format, a PDF on a page of the paper (`Sheet`: the drawing's own size at
+// half a point a pixel).  Raises PlotError.
+std::string drawing_bytes(int width, int height, PlotFormat format, Paper paper,
+                          const std::function<void(cairo_t*)>& draw);
 
 }  // namespace analysis
