@@ -149,50 +149,51 @@ bool only(const std::vector<Breach>& breaches, Limit kind) {
                        [&](const Breach& b) { return b.limit == kind; });
 }
 
-std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
-                                     const std::vector<Shown>& tried, const Limits& l) {
-    std::vector<std::string> lines;
-    // The limits the designs checked densely broke, each with the nearest miss.
-    for (Limit kind : {Limit::Swr, Limit::FrontToBack, Limit::Beam}) {
-        std::optional<Breach> nearest;
-        bool met = false;
-        for (const Shown& s : tried) {
-            if (!s.check) continue;
-            bool broke = false;
-            for (const Breach& b : s.check->breaches) {
-                if (b.limit != kind) continue;
-                broke = true;
-                if (!nearest || breach_size(b) < breach_size(*nearest)) nearest = b;
-            }
-            met = met || !broke;
+// How near the designs came to one limit: the smallest breach of it, and
+// whether some design that counts met it.
+struct Miss {
+    std::optional<Breach> nearest;
+    bool met = false;
+
+    void take(Limit kind, const std::vector<Breach>& breaches, bool counts) {
+        bool broke = false;
+        for (const Breach& b : breaches) {
+            if (b.limit != kind) continue;
+            broke = true;
+            if (!nearest || breach_size(b) < breach_size(*nearest)) nearest = b;
         }
+        met = met || (!broke && counts);
+    }
+    void tell(Limit kind, const Limits& l, std::vector<std::string>& lines) const {
         if (nearest && !met) {
             lines.push_back("no design met " + limit_text(kind, l) + ": the nearest had " +
                             breach_text(*nearest));
         }
     }
+};
+
+std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
+                                     const std::vector<Shown>& tried, const Limits& l) {
+    std::vector<std::string> lines;
+    // The limits the designs checked densely broke, each with the nearest miss.
+    for (Limit kind : {Limit::Swr, Limit::FrontToBack, Limit::Beam}) {
+        Miss miss;
+        for (const Shown& s : tried) {
+            if (s.check) miss.take(kind, s.check->breaches, true);
+        }
+        miss.tell(kind, l, lines);
+    }
     if (!lines.empty() || !tried.empty()) return lines;
     // Nothing reached the dense check: the limits the search never met.
     for (Limit kind : {Limit::Boom, Limit::Elements, Limit::Band, Limit::Calculation, Limit::Swr,
                        Limit::FrontToBack, Limit::Beam}) {
-        std::optional<Breach> nearest;
-        bool met = false;
+        Miss miss;
         for (const Evaluation& e : history) {
-            bool broke = false;
             // Against the limits themselves, not the polish's margins.
-            for (const Breach& b : e.swept ? breaches_of(e.figures, l) : e.breaches) {
-                if (b.limit != kind) continue;
-                broke = true;
-                if (!nearest || breach_size(b) < breach_size(*nearest)) nearest = b;
-            }
-            met = met ||
-                  (!broke &&
-                   (kind >= Limit::Swr ? e.swept : e.calculated || kind == Limit::Calculation));
+            miss.take(kind, e.swept ? breaches_of(e.figures, l) : e.breaches,
+                      kind >= Limit::Swr ? e.swept : e.calculated || kind == Limit::Calculation);
         }
-        if (nearest && !met) {
-            lines.push_back("no design met " + limit_text(kind, l) + ": the nearest had " +
-                            breach_text(*nearest));
-        }
+        miss.tell(kind, l, lines);
     }
     if (!lines.empty()) return lines;
     // Each limit was met by some design, never all by one.
