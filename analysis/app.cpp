@@ -8,12 +8,11 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 
 #include "analysis/options.hpp"
+#include "analysis/output_names.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/plot.hpp"
 #include "analysis/progress_line.hpp"
@@ -28,54 +27,6 @@ namespace analysis {
 
 namespace {
 
-// Where a name leads: the file itself when it exists (through its links),
-// else its folder and its name there.  Devices and standard output are
-// no file that one output could overwrite for another.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string name;
-    bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> file_id(const std::string& path) {
-    if (path == "-") return std::nullopt;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return std::nullopt;
-        return FileId{st.st_dev, st.st_ino, ""};
-    }
-    const std::filesystem::path p(path);
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
-    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;  // OutputFile says why
-    return FileId{st.st_dev, st.st_ino, p.filename().string()};
-}
-
-// An output named like the input, or two outputs on one file, would
-// destroy what is read or written: refused before anything runs.
-void check_output_names(const Options& o) {
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--csv", &o.csv}, {"--currents", &o.currents}, {"--s1p", &o.s1p}, {"--plot", &o.plot}};
-    const std::optional<FileId> input = file_id(o.file);
-    for (std::size_t i = 0; i < std::size(outputs); ++i) {
-        const auto& [option, name] = outputs[i];
-        if (name->empty()) continue;
-        const std::optional<FileId> id = file_id(*name);
-        if (!id) continue;
-        if (input && *id == *input) {
-            throw InputError(std::string(option) + " " + *name + " is the input file " + o.file +
-                             ", which it would overwrite");
-        }
-        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
-            const auto& [other, other_name] = outputs[j];
-            if (!other_name->empty() && file_id(*other_name) == id) {
-                throw InputError(std::string(option) + " " + *name + " and " + other + " " +
-                                 *other_name + " are the same file");
-            }
-        }
-    }
-}
-
 // The output files, made ready at the start (so that a folder that cannot
 // take them fails before the sweep) and put in place together, only when
 // every one is whole.
@@ -83,7 +34,9 @@ struct OutputFiles {
     std::unique_ptr<sys::OutputFile> csv, currents, s1p, plot;
 
     explicit OutputFiles(const Options& o) {
-        check_output_names(o);
+        check_output_names(
+            o.file,
+            {{"--csv", o.csv}, {"--currents", o.currents}, {"--s1p", o.s1p}, {"--plot", o.plot}});
         try {
             if (!o.csv.empty()) csv = std::make_unique<sys::OutputFile>(o.csv);
             if (!o.currents.empty()) currents = std::make_unique<sys::OutputFile>(o.currents);
