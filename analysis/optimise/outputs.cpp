@@ -2,6 +2,7 @@
 
 #include "analysis/optimise/candidate.hpp"
 #include "analysis/optimise/report.hpp"
+#include "analysis/output_names.hpp"
 #include "analysis/plot.hpp"
 #include "analysis/source.hpp"
 
@@ -21,7 +22,13 @@ std::unique_ptr<sys::OutputFile> made_ready(const std::string& name) {
 }  // namespace
 
 OutputFiles::OutputFiles(const Options& o, const std::string& default_out) : o_(o) {
-    out_ = made_ready(o.out.empty() && o.pareto.empty() ? default_out : o.out);
+    const std::string out = o.out.empty() && o.pareto.empty() ? default_out : o.out;
+    analysis::check_output_names(o.design, {{"--out", out},
+                                            {"--nec", o.nec},
+                                            {"--plot", o.plot},
+                                            {"--history", o.history},
+                                            {"--pareto", o.pareto}});
+    out_ = made_ready(out);
     nec_ = made_ready(o.nec);
     plot_ = made_ready(o.plot);
     history_ = made_ready(o.history);

@@ -191,6 +191,8 @@ TEST(KorvaOpt, UsageAndInputErrorsAreOneLineWithStatusTwoAndWriteNothing) {
          "designer takes it (korva-opt --help lists the options)"},
         {with(small_search(8), {"--out", "no/such/x.lpd"}),
          "korva-opt: no/such/x.lpd: No such file or directory"},
+        {with(small_search(8), {"--out", "x.lpd", "--history", "./x.lpd"}),
+         "korva-opt: --out x.lpd and --history ./x.lpd are the same file"},
     };
     for (const auto& [args, line] : cases) {
         const Outcome r = run_korva_opt(args);
@@ -198,6 +200,26 @@ TEST(KorvaOpt, UsageAndInputErrorsAreOneLineWithStatusTwoAndWriteNothing) {
         EXPECT_EQ(r.out, "") << line;
         EXPECT_EQ(r.err, line + "\n");
         EXPECT_EQ(folder_names(), (std::vector<std::string>{"deck.nec", "refused.lpd"})) << line;
+    }
+}
+
+// The design read is no output: neither the best design nor any other
+// file replaces it, however it is named.
+TEST(KorvaOpt, TheDesignReadIsNeverAnOutput) {
+    testing_support::ScopedTempDir dir;
+    const optimise::Candidate given =
+        optimise::make_candidate({49, 0.9, 0.12, 150, 0.02, 0.01, 5}, {50, 54});
+    ASSERT_TRUE(given.accepted());
+    const std::string design = optimise::lpd_text(given.design);
+    std::ofstream("small.lpd") << design;
+    for (const char* option : {"--out", "--nec", "--history"}) {
+        const std::string name = std::string(option) == "--nec" ? "./small.lpd" : "small.lpd";
+        const Outcome r = run_korva_opt({"small.lpd", "--evaluations", "8", option, name});
+        EXPECT_EQ(r.status, 2) << option;
+        EXPECT_EQ(r.err, "korva-opt: " + std::string(option) + " " + name +
+                             " is the input file small.lpd, which it would overwrite\n");
+        EXPECT_EQ(read_file("small.lpd"), design) << option;
+        EXPECT_EQ(folder_names(), std::vector<std::string>{"small.lpd"}) << option;
     }
 }
 
