@@ -332,8 +332,7 @@ int optimise_run(const Options& o, Ranks& ranks) {
                 closest = &s;
                 break;
             }
-            double size = 0;
-            for (const Breach& b : s.check->breaches) size += breach_size(b);
+            const double size = breaches_size(s.check->breaches);
             if (!closest || size < least) closest = &s, least = size;
         }
         if (closest) {

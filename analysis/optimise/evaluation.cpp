@@ -61,8 +61,7 @@ double fitness_of(const Evaluation& e, Objective o) {
         const double other = o == Objective::Weakest ? e.figures.gain_mean : e.figures.gain_min;
         return -(e.objective(o) + 1e-3 * other);
     }
-    double size = 0;
-    for (const Breach& b : e.breaches) size += breach_size(b);
+    const double size = breaches_size(e.breaches);
     if (!e.calculated) return 3000 + size;
     if (!e.swept) return 2000 + size;
     return 1000 + size;

@@ -117,4 +117,10 @@ double breach_size(const Breach& b) {
     }
 }
 
+double breaches_size(const std::vector<Breach>& breaches) {
+    double size = 0;
+    for (const Breach& b : breaches) size += breach_size(b);
+    return size;
+}
+
 }  // namespace optimise

@@ -58,5 +58,7 @@ std::string breach_text(const Breach& b);
 std::string limit_text(Limit limit, const Limits& limits);
 // How far past the limit, in units that weigh the limits alike.
 double breach_size(const Breach& b);
+// The sizes of all of them together.
+double breaches_size(const std::vector<Breach>& breaches);
 
 }  // namespace optimise

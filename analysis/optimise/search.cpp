@@ -56,13 +56,11 @@ struct Shared {
     }
 };
 
-double penalty_of(const Evaluation& e) { return e.fitness; }
-
 pagmo::vector_double objectives(const Evaluation& e, bool pareto) {
     if (!pareto) return {e.fitness};
     if (e.feasible()) return {-e.figures.gain_min, e.boom, double(e.variables.N)};
-    const double p = penalty_of(e);
-    return {p, p, p};
+    // An infeasible design's fitness is its penalty, worse than any front.
+    return {e.fitness, e.fitness, e.fitness};
 }
 
 struct Problem {
