@@ -45,7 +45,7 @@ std::string read_input(const std::string& file) {
     }
 }
 
-Source design_source(const Options& o, FileKind kind, const std::string& text) {
+Source design_source(const AnalysisRequest& o, FileKind kind, const std::string& text) {
     const std::string name = std::filesystem::path(o.file).filename().string();
     DesignAnalysis a;
     try {
@@ -71,7 +71,7 @@ Source design_source(const Options& o, FileKind kind, const std::string& text) {
     return s;
 }
 
-Source deck_source(const Options& o, const std::string& text) {
+Source deck_source(const AnalysisRequest& o, const std::string& text) {
     Source s;
     try {
         s.deck = std::make_unique<Deck>(text);
@@ -87,7 +87,7 @@ Source deck_source(const Options& o, const std::string& text) {
 
 }  // namespace
 
-Source load_source(const Options& o) {
+Source load_source(const AnalysisRequest& o) {
     const FileKind kind = file_kind(o.file);
     if (kind == FileKind::Deck && o.sweep != 0) {
         throw UsageError("--sweep applies to design files only");
@@ -99,7 +99,7 @@ Source load_source(const Options& o) {
     return kind == FileKind::Deck ? deck_source(o, text) : design_source(o, kind, text);
 }
 
-SweepSettings sweep_settings(const Options& o, const Source& src) {
+SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src) {
     SweepSettings s;
     FrequencyRange range{299.8 * 0.9, 299.8 * 1.1};  // nec2c's own frequency without an FR card
     if (src.band) {
@@ -125,8 +125,7 @@ SweepSettings sweep_settings(const Options& o, const Source& src) {
     s.z0 = o.z0.empty() ? src.z0 : o.z0;
     s.step = o.step;
     s.jobs = o.jobs;  // 0: run_sweep's choice, once it knows the deck's size
-    // The sheet draws the structure with its currents.
-    s.currents = !o.currents.empty() || !o.plot.empty();
+    s.currents = o.want_currents;
     if (o.at && (*o.at < s.from || *o.at > s.to)) {
         throw UsageError("--at " + z0_text(*o.at) + " lies outside the band, " + mhz_text(s.from) +
                          " to " + mhz_text(s.to) + " MHz");

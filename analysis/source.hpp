@@ -9,16 +9,30 @@
 #include <string>
 #include <vector>
 
-#include "analysis/deck.hpp"
-#include "analysis/options.hpp"
-#include "analysis/pattern.hpp"
+#include "analysis/option_values.hpp"
 #include "analysis/sweep.hpp"
+#include "nec/deck.hpp"
+#include "nec/pattern.hpp"
 
 namespace analysis {
 
 // An error that ends the run with status 2 and its one line.
 class InputError : public std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// What a command line asks to be analysed, and how.
+struct AnalysisRequest {
+    std::string file;
+    std::optional<double> from, to;  // MHz
+    int points = 33;
+    std::vector<double> z0;
+    double step = 5;
+    double sweep = 0;
+    std::optional<double> feeder;
+    int jobs = 0;              // 0: as many as the CPUs this process may use
+    std::optional<double> at;  // MHz: the frequency the structure's currents show
+    bool want_currents = false;
 };
 
 struct Source {
@@ -33,9 +47,9 @@ struct Source {
 };
 
 // Reads FILE and makes its deck.  Raises UsageError or InputError.
-Source load_source(const Options& o);
+Source load_source(const AnalysisRequest& o);
 
 // The sweep the options ask for.  Raises UsageError.
-SweepSettings sweep_settings(const Options& o, const Source& src);
+SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src);
 
 }  // namespace analysis

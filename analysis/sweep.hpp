@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/deck.hpp"
-#include "analysis/engine.hpp"
-#include "analysis/pattern.hpp"
+#include "nec/deck.hpp"
+#include "nec/engine.hpp"
+#include "nec/pattern.hpp"
 
 namespace analysis {
 

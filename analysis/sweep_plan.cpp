@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "analysis/deck.hpp"
 #include "analysis/sweep.hpp"
+#include "nec/deck.hpp"
 
 namespace analysis {
 

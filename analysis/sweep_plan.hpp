@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pattern.hpp"
+#include "nec/pattern.hpp"
 
 namespace analysis {
 

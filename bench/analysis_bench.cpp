@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "analysis/engine.hpp"
 #include "analysis/source.hpp"
 #include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
+#include "nec/engine.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Prepared {
 };
 
 Prepared prepare(const char* design) {
-    Options o;
+    AnalysisRequest o;
     o.file = std::string(KORVA_FIXTURE_DIR) + "/designer/" + design;
     Source source = load_source(o);
     SweepSettings settings = sweep_settings(o, source);

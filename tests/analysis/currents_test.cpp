@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-#include "tests/analysis/analysis_harness.hpp"
+#include "tests/support/analysis/analysis_harness.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace analysis_test {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "tests/analysis/analysis_harness.hpp"
+#include "tests/support/analysis/analysis_harness.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace analysis_test {

@@ -10,8 +10,8 @@
 #include <regex>
 
 #include "analysis/design_source.hpp"
-#include "analysis/nec_output.hpp"
-#include "tests/analysis/analysis_harness.hpp"
+#include "nec/nec_output.hpp"
+#include "tests/support/analysis/analysis_harness.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace analysis_test {

@@ -1,3 +1,0 @@
-#include "analysis/app.hpp"
-
-int main(int argc, char** argv) { return analysis::korva_nec({argv + 1, argv + argc}); }

@@ -1,0 +1,66 @@
+#include "analysis/option_values.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace analysis {
+
+namespace {
+
+// The whole text as a value of T, or a usage error naming what it is not.
+template <typename T>
+T parsed(const std::string& option, const std::string& text, const char* kind) {
+    T v = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto r = std::from_chars(first, last, v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(double(v))) {
+        throw UsageError(option + ": not " + kind + ": '" + text + "'");
+    }
+    return v;
+}
+
+}  // namespace
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+double number(const std::string& option, const std::string& text) {
+    return parsed<double>(option, text, "a number");
+}
+
+long long whole_number(const std::string& option, const std::string& text) {
+    return parsed<long long>(option, text, "a whole number");
+}
+
+int whole(const std::string& option, const std::string& text) {
+    return parsed<int>(option, text, "a whole number");
+}
+
+double positive(const std::string& option, const std::string& text) {
+    const double v = number(option, text);
+    if (v <= 0) throw UsageError(option + " must be above 0");
+    return v;
+}
+
+PlotFormat plot_format(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : lower(file.substr(dot));
+    if (ext == ".png") return PlotFormat::Png;
+    if (ext == ".svg") return PlotFormat::Svg;
+    if (ext == ".pdf") return PlotFormat::Pdf;
+    throw UsageError("--plot: the file name must end in .png, .svg or .pdf");
+}
+
+Paper paper(const std::string& text) {
+    const std::string p = lower(text);
+    if (p == "a4") return Paper::A4;
+    if (p == "letter") return Paper::Letter;
+    if (p == "sheet") return Paper::Sheet;
+    throw UsageError("--paper: a4, letter or sheet, not '" + text + "'");
+}
+
+}  // namespace analysis

@@ -1,0 +1,152 @@
+// One run of korva-nec: the options, the design or deck, the output files
+// made ready, the sweep with its progress, the files put in place, then the
+// table and summary.  Every error is caught here, once, and becomes its
+// line on standard error and status 2.  A signal ends the run where it
+// comes: the system layer's handler ends the children and removes every
+// temporary file and folder, so nothing half-made is left or put in place.
+#include "korva-nec/app.hpp"
+
+#include <sys/stat.h>
+
+#include <iostream>
+#include <memory>
+
+#include "analysis/output_names.hpp"
+#include "analysis/outputs.hpp"
+#include "analysis/progress_line.hpp"
+#include "analysis/source.hpp"
+#include "analysis/summary.hpp"
+#include "analysis/sweep.hpp"
+#include "korva-nec/options.hpp"
+#include "sheet/plot.hpp"
+#include "system/output_file.hpp"
+#include "system/signals.hpp"
+#include "system/standard_output.hpp"
+
+namespace analysis {
+
+namespace {
+
+// The output files, made ready at the start (so that a folder that cannot
+// take them fails before the sweep) and put in place together, only when
+// every one is whole.
+struct OutputFiles {
+    std::unique_ptr<sys::OutputFile> csv, currents, s1p, plot;
+
+    explicit OutputFiles(const Options& o) {
+        check_output_names(
+            o.file,
+            {{"--csv", o.csv}, {"--currents", o.currents}, {"--s1p", o.s1p}, {"--plot", o.plot}});
+        try {
+            if (!o.csv.empty()) csv = std::make_unique<sys::OutputFile>(o.csv);
+            if (!o.currents.empty()) currents = std::make_unique<sys::OutputFile>(o.currents);
+            if (!o.s1p.empty()) s1p = std::make_unique<sys::OutputFile>(o.s1p);
+            if (!o.plot.empty()) plot = std::make_unique<sys::OutputFile>(o.plot);
+        } catch (const sys::FileError& e) {
+            throw InputError(std::string("cannot write ") + e.what());
+        }
+    }
+
+    // Whether one of them is written to standard output, which then holds
+    // that file alone.
+    bool on_standard_output() const {
+        struct stat out {};
+        if (::fstat(STDOUT_FILENO, &out) != 0) return false;
+        for (const auto* f : {csv.get(), currents.get(), s1p.get(), plot.get()}) {
+            if (f && f->direct() && f->device() == out.st_dev && f->inode() == out.st_ino) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void write(const Options& o, const Source& src, const SweepResult& sweep,
+               const Summary& summary, const std::vector<double>& z0) {
+        try {
+            if (csv) csv->write(csv_text(sweep, z0));
+            if (currents) currents->write(currents_csv_text(sweep));
+            if (s1p) s1p->write(s1p_text(sweep, z0[0], src.title));
+            if (plot) {
+                const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design, o.at};
+                plot->write(plot_bytes(sheet, o.plot_format, o.paper.value_or(Paper::A4)));
+            }
+            sys::OutputFile* const all[] = {csv.get(), currents.get(), s1p.get(), plot.get()};
+            sys::commit_all(all, std::size(all));
+        } catch (const sys::FileError& e) {
+            throw InputError(std::string("cannot write ") + e.what());
+        } catch (const PlotError& e) {
+            throw InputError("cannot draw " + o.plot + ": " + e.what());
+        }
+    }
+};
+
+int analyse(const Options& o) {
+    const Source src = load_source(o);
+    const SweepSettings s = sweep_settings(o, src);
+    const auto nec2c = find_nec2c();
+    if (!nec2c) throw InputError("nec2c not found: install Debian's nec2c package");
+
+    OutputFiles files(o);
+    Engine engine(*nec2c, s.jobs);
+    SweepResult sweep;
+    {
+        ProgressLine progress(!o.quiet);
+        try {
+            sweep = run_sweep(*src.deck, s, engine, [&](int done, int all) {
+                progress.show("korva-nec: " + std::to_string(done) + " of " + std::to_string(all) +
+                              " points, " + fixed(progress.seconds(), 1) + " s");
+            });
+        } catch (const EngineError& e) {
+            throw InputError(o.file + ": " + e.what());
+        }
+    }
+    const Summary summary = summarise(sweep, src.estimate, src.band);
+    files.write(o, src, sweep, summary, s.z0);
+
+    if (!o.quiet && !files.on_standard_output()) {
+        std::string text = table_text(sweep, s.z0) + "\n";
+        for (const std::string& line : summary_lines(summary, s.z0, src.design)) {
+            text += line + "\n";
+        }
+        sys::write_standard_output(text);
+    } else {
+        for (const SummaryRow& row : summary_rows(summary, s.z0, src.design)) {
+            if (row.kind != SummaryRow::Figure) std::cerr << "korva-nec: " << row.text() << "\n";
+        }
+    }
+    return o.fail_on_warning && !summary.warnings.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int korva_nec(const std::vector<std::string>& args) {
+    sys::handle_ending_signals();
+    int status = 2;
+    try {
+        const Options o = parse_options(args);
+        if (o.help) {
+            sys::write_standard_output(usage_text());
+            return 0;
+        }
+        if (o.version) {
+            sys::write_standard_output("korva-nec " KORVA_VERSION "\n");
+            return 0;
+        }
+        status = analyse(o);
+    } catch (const UsageError& e) {
+        std::cerr << "korva-nec: " << e.what() << " (korva-nec --help lists the options)\n";
+        status = 2;
+    } catch (const InputError& e) {
+        std::cerr << "korva-nec: " << e.what() << "\n";
+        status = 2;
+    } catch (const sys::FileError& e) {
+        std::cerr << "korva-nec: " << e.what() << "\n";
+        status = 2;
+    } catch (const std::exception& e) {
+        std::cerr << "korva-nec: " << e.what() << "\n";
+        status = 2;
+    }
+    return status;
+}
+
+}  // namespace analysis

@@ -1,0 +1,94 @@
+// One candidate of the search: its variables, and the design the
+// designer's own calculation makes of them (the TAU and SIGMA route, then
+// menu C), or the reason it refuses them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "designer/design.hpp"
+#include "korva-opt/options.hpp"
+#include "nec/deck.hpp"
+
+namespace optimise {
+
+// The element count is the outer choice: it fixes where the design band
+// ends for the TAU, so the design's high end follows from it (the
+// operating band's own high end whenever that gives the count).
+struct Variables {
+    double F1 = 0;  // the design band's low end, MHz
+    double TAU = 0;
+    double SIGMA = 0;
+    double ZCHAR = 0;  // feeder impedance, ohms
+    double DIAR = 0;   // the longest (rear) element's diameter, metres
+    double DIAF = 0;   // the shortest (front) element's, metres
+    int N = 0;
+    bool operator==(const Variables&) const = default;
+};
+
+// Where the search looks; a range of no width is a value held.
+//
+// The search does not see most variables themselves but where they lie
+// within what the others leave them, so that almost every candidate is
+// one the designer makes instead of a thin curved sliver of the box: the
+// element counts that can reach the operating band from the low end; for
+// N elements the TAUs from which N reach its high end, with a design band
+// of at most 40:1; the front diameters the front-element check takes;
+// the SIGMAs that keep the boom within its limit; and the feeder
+// impedances the designer takes for the design band.
+struct Space {
+    analysis::FrequencyRange band;   // the operating band
+    std::optional<double> boom_max;  // metres
+    Range f1;                        // the design band's low end
+    Range tau{0.76, 0.98};
+    Range sigma{0.03, 0.20};
+    Range feeder{80, 500};
+    Range rear, front;  // diameters, metres
+    int n_low = 4, n_high = 60;
+
+    // The TAUs for N elements from the low end F1.  Empty (low above
+    // high) when there are none.
+    Range tau_for(int N, double F1) const;
+    // The counts with some TAU, lowest and highest; low above high for none.
+    std::pair<int, int> counts_for(double F1) const;
+    // The front diameters the front-element check takes.
+    Range front_for(const Variables& v) const;
+    // The SIGMAs that keep the boom within the limit.
+    Range sigma_for(const Variables& v) const;
+    // The feeder impedances the designer takes for the design band.
+    Range feeder_for(const Variables& v) const;
+};
+
+// A decision vector: F1, DIAR, then the places (0 to 1) of the count (on
+// a log scale), TAU, the front diameter, SIGMA and ZCHAR within their ranges.
+constexpr std::size_t variable_count = 7;
+std::vector<double> lower_bounds(const Space& s);
+std::vector<double> upper_bounds(const Space& s);
+std::vector<double> to_vector(const Space& s, const Variables& v);
+// With `count`, that count whatever the vector's place for it.
+Variables from_vector(const Space& s, const std::vector<double>& x,
+                      std::optional<int> count = std::nullopt);
+
+struct Candidate {
+    Variables variables;
+    designer::Design design;  // calculated when the refusal is empty
+    std::string refusal;      // the designer's reason, or why the band is not covered
+    double excess = 0;        // how far past what is refused, for the search's penalty
+    bool band_short = false;  // the refusal: too few elements for the operating band
+    bool accepted() const { return refusal.empty(); }
+    double boom_metres() const;
+};
+
+Candidate make_candidate(const Variables& v, const analysis::FrequencyRange& band);
+
+// The variables of a calculated design (a recalled one, say).
+Variables variables_of(const designer::Design& g);
+
+// The designer's blank-form deck of an accepted candidate.
+std::string design_deck(const designer::Design& g, const std::string& comment);
+
+// The design file's line with its line end, as korva27 saves it.
+std::string lpd_text(const designer::Design& g);
+
+}  // namespace optimise

@@ -1,0 +1,53 @@
+// The command line of korva-opt.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/option_values.hpp"
+
+namespace optimise {
+
+enum class Objective { Weakest, Mean };
+
+struct Range {
+    double low = 0;
+    double high = 0;
+};
+
+struct Options {
+    std::string design;              // DESIGN.LPD, or empty
+    std::optional<double> from, to;  // MHz
+    std::optional<double> boom_max;  // metres
+    std::optional<int> elements_max;
+    double swr_max = 2.0;
+    double z0 = 50;
+    std::vector<double> baluns{1, 4, 9};  // impedance ratios
+    double fb_min = 15;                   // dB
+    std::optional<Range> feeder_range;    // ohms
+    std::optional<Range> diameter_range;  // metres
+    Objective objective = Objective::Weakest;
+    std::string pareto;  // the front's CSV; empty for one best design
+    unsigned seed = 1;
+    int evaluations = 800;
+    int jobs = 0;  // 0: one per core
+    std::string out, nec, plot, history;
+    analysis::PlotFormat plot_format = analysis::PlotFormat::Png;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Raises analysis::UsageError with the one line to show.
+Options parse_options(const std::vector<std::string>& args);
+
+// A length with its unit (m, cm, mm, ft, in; metres without one), in
+// metres.  Raises analysis::UsageError naming the option.
+double parse_length(const std::string& option, const std::string& text);
+
+// The text of --help.
+std::string usage_text();
+
+}  // namespace optimise

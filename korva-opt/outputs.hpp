@@ -1,0 +1,42 @@
+// korva-opt's files: made ready before the search (so that a folder that
+// cannot take them fails first), filled at the end, and put in place
+// together, all whole or none.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designer/design.hpp"
+#include "korva-opt/options.hpp"
+#include "korva-opt/verify.hpp"
+#include "system/output_file.hpp"
+
+namespace optimise {
+
+class OutputFiles {
+public:
+    // Raises analysis::InputError when a file cannot be made ready.
+    OutputFiles(const Options& o, const std::string& default_out);
+
+    void write_design(const designer::Design& g, const Checked& check);
+    void write_history(const std::string& csv);
+    void write_front(const std::string& csv, const std::string& plot);
+    // Raises analysis::InputError; nothing is put in place then.
+    void commit();
+    // The files put in place, by name.
+    std::string names() const;
+
+    const Options& options() const { return o_; }
+
+private:
+    const Options& o_;
+    std::unique_ptr<sys::OutputFile> out_, nec_, plot_, history_, pareto_;
+    std::vector<sys::OutputFile*> written_;
+    bool committed_ = false;
+};
+
+// The plot sheet as korva-nec draws it, in bytes.
+std::string plot_bytes(const std::string& title, const Checked& check, analysis::PlotFormat format);
+
+}  // namespace optimise

@@ -1,0 +1,182 @@
+#include "korva-opt/pool.hpp"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "nec/engine.hpp"
+#include "system/signals.hpp"
+
+namespace optimise {
+
+double task_cost(int elements, std::size_t frequencies) {
+    // Measured over searches: about 5 ms a process and 3.4 - 0.5 N +
+    // 0.17 N^2 ms a frequency.
+    const double n = elements;
+    return 30 + double(frequencies) * (20 - 3 * n + n * n);
+}
+
+TaskResult run_task(const std::string& nec2c, const Task& task) {
+    TaskResult r;
+    const Candidate c = make_candidate(task.variables, {0, task.band_to});
+    if (!c.accepted()) {
+        r.error = c.refusal;
+        return r;
+    }
+    try {
+        analysis::Engine engine(nec2c, 1);
+        const std::string deck = sweep_deck(design_deck(c.design, "korva-opt"), task.mhz);
+        analysis::NecOutput output = engine.run({{deck, int(task.mhz.size())}}).front();
+        r.points = point_figures(output, task.mhz);
+    } catch (const std::exception& e) {
+        r.error = e.what();
+    }
+    return r;
+}
+
+std::vector<double> task_numbers(const Task& t) {
+    const Variables& v = t.variables;
+    std::vector<double> n{v.F1, v.TAU, v.SIGMA, v.ZCHAR, v.DIAR, v.DIAF, double(v.N)};
+    n.push_back(t.band_to);
+    n.push_back(double(t.mhz.size()));
+    n.insert(n.end(), t.mhz.begin(), t.mhz.end());
+    return n;
+}
+
+Task task_from(const std::vector<double>& n) {
+    Task t;
+    t.variables = {n.at(0), n.at(1), n.at(2), n.at(3), n.at(4), n.at(5), int(n.at(6))};
+    t.band_to = n.at(variable_count);
+    const std::size_t count = std::size_t(n.at(variable_count + 1));
+    t.mhz.assign(n.begin() + variable_count + 2, n.begin() + variable_count + 2 + count);
+    return t;
+}
+
+std::vector<double> result_numbers(const TaskResult& r) {
+    std::vector<double> n{r.abandoned ? 1.0 : 0.0, double(r.points.size())};
+    for (const PointFigures& p : r.points) {
+        for (double v : {p.mhz, p.z.real(), p.z.imag(), p.gain, p.theta, p.phi, p.fb}) {
+            n.push_back(v);
+        }
+    }
+    return n;
+}
+
+TaskResult result_from(const std::vector<double>& n, std::string error) {
+    TaskResult r;
+    r.abandoned = n.at(0) != 0;
+    const std::size_t count = std::size_t(n.at(1));
+    if (n.size() != 2 + 7 * count) throw std::invalid_argument("a result of the wrong size");
+    for (std::size_t k = 0; k < count; ++k) {
+        const double* v = n.data() + 2 + 7 * k;
+        r.points.push_back({v[0], {v[1], v[2]}, v[3], v[4], v[5], v[6]});
+    }
+    r.error = std::move(error);
+    return r;
+}
+
+double children_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+Pool::Pool(std::string nec2c, int jobs) : nec2c_(std::move(nec2c)) {
+    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { work(); });
+}
+
+Pool::~Pool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+TaskResult Pool::run(const Task& task) {
+    Entry entry;
+    entry.task = &task;
+    entry.cost = task_cost(task.variables.N, task.mhz.size());
+    std::unique_lock lock(mutex_);
+    if (abandoning_ || sys::interrupt_requested()) {
+        abandoning_ = true;
+        entry.result.abandoned = true;
+        return entry.result;
+    }
+    // Behind those that cost as much or more, so that equals keep their order.
+    const auto place = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [&](const Entry* e) { return e->cost < entry.cost; });
+    waiting_.insert(place, &entry);
+    queued_.notify_all();
+    finished_.wait(lock, [&] { return entry.done; });
+    return std::move(entry.result);
+}
+
+void Pool::abandon() {
+    std::lock_guard lock(mutex_);
+    abandoning_ = true;
+    for (Entry* e : waiting_) {
+        e->result.abandoned = true;
+        e->done = true;
+    }
+    waiting_.clear();
+    finished_.notify_all();
+}
+
+bool Pool::abandoning() const {
+    std::lock_guard lock(mutex_);
+    return abandoning_;
+}
+
+int Pool::slots() const {
+    std::lock_guard lock(mutex_);
+    return int(workers_.size()) + remote_slots_;
+}
+
+void Pool::add_remote_slots(int n) {
+    std::lock_guard lock(mutex_);
+    remote_slots_ += n;
+}
+
+Pool::Entry* Pool::take(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (!queued_.wait_for(lock, wait, [&] { return !waiting_.empty() || stopping_; }))
+        return nullptr;
+    if (waiting_.empty()) return nullptr;
+    Entry* e = waiting_.front();
+    waiting_.pop_front();
+    return e;
+}
+
+void Pool::finish(Entry* entry, TaskResult result) {
+    std::lock_guard lock(mutex_);
+    entry->result = std::move(result);
+    entry->done = true;
+    finished_.notify_all();
+}
+
+void Pool::work() {
+    while (true) {
+        Entry* e = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
+            if (waiting_.empty()) return;
+            e = waiting_.front();
+            waiting_.pop_front();
+        }
+        TaskResult r;
+        if (sys::interrupt_requested()) {
+            r.abandoned = true;
+        } else {
+            r = run_task(nec2c_, *e->task);
+        }
+        finish(e, std::move(r));
+    }
+}
+
+}  // namespace optimise

@@ -1,0 +1,218 @@
+// Ranks over Open MPI.  Rank 0's messenger thread is the one that talks
+// between MPI's start and end there (MPI_THREAD_SERIALIZED); the other
+// ranks talk on their main thread while their workers run nec2c.
+#include <mpi.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "korva-opt/ranks.hpp"
+
+namespace optimise {
+
+namespace {
+
+enum Tag { Hello = 1, TaskTag, Result, ErrorText, Stop, Bye };
+
+constexpr auto idle = std::chrono::milliseconds(1);
+
+void send_numbers(const std::vector<double>& n, int to, int tag) {
+    MPI_Send(n.data(), int(n.size()), MPI_DOUBLE, to, tag, MPI_COMM_WORLD);
+}
+
+std::vector<double> receive_numbers(int from, int tag, int* source = nullptr) {
+    MPI_Status status;
+    MPI_Probe(from, tag, MPI_COMM_WORLD, &status);
+    int count = 0;
+    MPI_Get_count(&status, MPI_DOUBLE, &count);
+    std::vector<double> n(static_cast<std::size_t>(count));
+    MPI_Recv(n.data(), count, MPI_DOUBLE, status.MPI_SOURCE, tag, MPI_COMM_WORLD,
+             MPI_STATUS_IGNORE);
+    if (source) *source = status.MPI_SOURCE;
+    return n;
+}
+
+void send_text(const std::string& s, int to, int tag) {
+    MPI_Send(s.data(), int(s.size()), MPI_CHAR, to, tag, MPI_COMM_WORLD);
+}
+
+std::string receive_text(int from, int tag) {
+    MPI_Status status;
+    MPI_Probe(from, tag, MPI_COMM_WORLD, &status);
+    int count = 0;
+    MPI_Get_count(&status, MPI_CHAR, &count);
+    std::string s(static_cast<std::size_t>(count), 0);
+    MPI_Recv(s.data(), count, MPI_CHAR, from, tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    return s;
+}
+
+bool waiting(int from, int tag) {
+    int flag = 0;
+    MPI_Iprobe(from, tag, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
+    return flag != 0;
+}
+
+}  // namespace
+
+struct Ranks::Messenger {
+    Pool* pool = nullptr;
+    std::vector<int> room;  // tasks each rank takes at once
+    std::atomic<bool> ending{false};
+    double others_cpu = 0;
+    std::thread thread;
+
+    void run(int size) {
+        std::map<long, std::pair<int, Pool::Entry*>> out;  // by task number
+        std::vector<int> busy(std::size_t(size), 0);
+        long next = 0;
+        while (!ending || !out.empty()) {
+            bool acted = false;
+            for (int r = 1; r < size; ++r) {
+                if (busy[std::size_t(r)] >= room[std::size_t(r)] || ending) continue;
+                Pool::Entry* e = pool->take(std::chrono::milliseconds(0));
+                if (!e) break;
+                std::vector<double> n{double(next)};
+                const std::vector<double> t = task_numbers(*e->task);
+                n.insert(n.end(), t.begin(), t.end());
+                send_numbers(n, r, TaskTag);
+                out[next++] = {r, e};
+                ++busy[std::size_t(r)];
+                acted = true;
+            }
+            while (waiting(MPI_ANY_SOURCE, Result)) {
+                int from = 0;
+                std::vector<double> n = receive_numbers(MPI_ANY_SOURCE, Result, &from);
+                std::string error = receive_text(from, ErrorText);
+                const auto it = out.find(long(n.at(0)));
+                n.erase(n.begin());
+                Pool::Entry* e = it->second.second;
+                --busy[std::size_t(it->second.first)];
+                out.erase(it);
+                pool->finish(e, result_from(n, std::move(error)));
+                acted = true;
+            }
+            if (!acted) std::this_thread::sleep_for(idle);
+        }
+        for (int r = 1; r < size; ++r) send_numbers({}, r, Stop);
+        for (int r = 1; r < size; ++r) others_cpu += receive_numbers(r, Bye).at(0);
+    }
+};
+
+int Ranks::launched_rank() {
+    const char* r = std::getenv("OMPI_COMM_WORLD_RANK");
+    return r ? std::atoi(r) : 0;
+}
+
+Ranks::Ranks(int& argc, char**& argv) {
+    if (!std::getenv("OMPI_COMM_WORLD_SIZE")) return;
+    int provided = 0;
+    if (MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) {
+        throw RanksError("Open MPI could not start");
+    }
+    started_ = true;
+    if (provided < MPI_THREAD_SERIALIZED) {
+        throw RanksError("Open MPI gives no thread support (MPI_THREAD_SERIALIZED)");
+    }
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
+    MPI_Comm_size(MPI_COMM_WORLD, &size_);
+}
+
+Ranks::~Ranks() {
+    if (messenger_ && messenger_->thread.joinable()) {
+        messenger_->ending = true;
+        messenger_->thread.join();
+    }
+    if (started_) MPI_Finalize();
+}
+
+void Ranks::serve(Pool& pool) {
+    if (size_ < 2) return;
+    messenger_ = std::make_unique<Messenger>();
+    messenger_->pool = &pool;
+    messenger_->room.assign(std::size_t(size_), 0);
+    for (int r = 1; r < size_; ++r) {
+        const int room = int(receive_numbers(r, Hello).at(0));
+        messenger_->room[std::size_t(r)] = room;
+        pool.add_remote_slots(room);
+    }
+    messenger_->thread = std::thread([this] { messenger_->run(size_); });
+}
+
+double Ranks::end() {
+    if (!messenger_) return 0;
+    messenger_->ending = true;
+    messenger_->thread.join();
+    return messenger_->others_cpu;
+}
+
+void Ranks::work(const std::string& nec2c, int jobs) {
+    send_numbers({double(jobs)}, 0, Hello);
+    std::mutex mutex;
+    std::condition_variable queued;
+    std::deque<std::pair<double, Task>> tasks;
+    std::deque<std::pair<double, TaskResult>> done;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < jobs; ++i) {
+        workers.emplace_back([&] {
+            while (true) {
+                std::pair<double, Task> t;
+                {
+                    std::unique_lock lock(mutex);
+                    queued.wait(lock, [&] { return stopping || !tasks.empty(); });
+                    if (tasks.empty()) return;
+                    t = std::move(tasks.front());
+                    tasks.pop_front();
+                }
+                TaskResult r = run_task(nec2c, t.second);
+                std::lock_guard lock(mutex);
+                done.emplace_back(t.first, std::move(r));
+            }
+        });
+    }
+    while (true) {
+        bool acted = false;
+        if (waiting(0, Stop)) {
+            receive_numbers(0, Stop);
+            break;
+        }
+        while (waiting(0, TaskTag)) {
+            std::vector<double> n = receive_numbers(0, TaskTag);
+            const double id = n.at(0);
+            n.erase(n.begin());
+            std::lock_guard lock(mutex);
+            tasks.emplace_back(id, task_from(n));
+            queued.notify_one();
+            acted = true;
+        }
+        std::deque<std::pair<double, TaskResult>> finished;
+        {
+            std::lock_guard lock(mutex);
+            finished.swap(done);
+        }
+        for (auto& [id, r] : finished) {
+            std::vector<double> n{id};
+            const std::vector<double> numbers = result_numbers(r);
+            n.insert(n.end(), numbers.begin(), numbers.end());
+            send_numbers(n, 0, Result);
+            send_text(r.error, 0, ErrorText);
+            acted = true;
+        }
+        if (!acted) std::this_thread::sleep_for(idle);
+    }
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    queued.notify_all();
+    for (std::thread& t : workers) t.join();
+    send_numbers({children_cpu_seconds()}, 0, Bye);
+}
+
+}  // namespace optimise

@@ -1,0 +1,165 @@
+#include "korva-opt/report.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "analysis/outputs.hpp"
+#include "analysis/summary.hpp"
+#include "designer/files/design_file.hpp"
+#include "designer/units.hpp"
+
+namespace optimise {
+
+using analysis::fixed;
+
+std::string short_number(double value) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, float(value));
+    return std::string(buffer, r.ptr);
+}
+
+std::string balun_text(double ratio) { return "1:" + short_number(ratio); }
+
+namespace {
+
+double mm(float inches) { return inches * 1000.0 / designer::inches_per_metre; }
+
+struct Row {
+    std::string label;
+    std::vector<std::string> cells;
+};
+
+std::string pad(const std::string& s, std::size_t w, bool left) {
+    if (s.size() >= w) return s;
+    return left ? s + std::string(w - s.size(), ' ') : std::string(w - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+std::string side_by_side(const std::vector<Shown>& columns) {
+    std::vector<Row> rows{{"", {}},
+                          {"Weakest gain dBi", {}},
+                          {"Mean gain dBi", {}},
+                          {"Strongest gain dBi", {}},
+                          {"Weakest F/B dB", {}},
+                          {"Worst SWR", {}},
+                          {"Balun", {}},
+                          {"Boom m", {}},
+                          {"Elements", {}},
+                          {"Design band MHz", {}},
+                          {"TAU", {}},
+                          {"SIGMA", {}},
+                          {"Feeder ohm", {}},
+                          {"Diameters mm", {}},
+                          {"Points checked", {}}};
+    for (const Shown& c : columns) {
+        std::vector<std::string> cells{c.heading};
+        if (c.check) {
+            const BandFigures& f = c.check->figures;
+            for (std::string s : {fixed(f.gain_min, 2), fixed(f.gain_mean, 2), fixed(f.gain_max, 2),
+                                  fixed(f.fb_min, 1), fixed(f.swr_max, 2), balun_text(f.balun)}) {
+                cells.push_back(s);
+            }
+        } else {
+            for (int i = 0; i < 6; ++i) cells.push_back(i == 0 ? "refused" : "-");
+        }
+        if (c.design) {
+            const designer::Design& g = *c.design;
+            cells.push_back(fixed(g.BL / designer::inches_per_metre, 2));
+            cells.push_back(std::to_string(int(g.N)));
+            cells.push_back(short_number(g.F1) + "-" + short_number(g.FH));
+            cells.push_back(fixed(g.TAU, 4));
+            cells.push_back(fixed(g.SIGMA, 4));
+            cells.push_back(fixed(g.ZCHAR, 0));
+            cells.push_back(fixed(mm(g.DIAR), 1) + "-" + fixed(mm(g.DIAF), 1));
+        } else {
+            for (int i = 0; i < 7; ++i) cells.push_back("-");
+        }
+        cells.push_back(c.check ? std::to_string(c.check->figures.points) : "-");
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].cells.push_back(cells[r]);
+    }
+    std::size_t label_width = 0;
+    for (const Row& r : rows) label_width = std::max(label_width, r.label.size());
+    std::vector<std::size_t> width(columns.size(), 0);
+    for (const Row& r : rows) {
+        for (std::size_t c = 0; c < r.cells.size(); ++c)
+            width[c] = std::max(width[c], r.cells[c].size());
+    }
+    std::string text;
+    for (const Row& r : rows) {
+        std::string line = pad(r.label, label_width, true);
+        for (std::size_t c = 0; c < r.cells.size(); ++c)
+            line += "  " + pad(r.cells[c], width[c], false);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+namespace {
+
+std::string number(double v) { return analysis::plain_decimal(v); }
+
+std::string csv_field(std::string s) {
+    if (s.find_first_of(",\"\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+}  // namespace
+
+std::string history_csv(const std::vector<Evaluation>& history) {
+    std::string text =
+        "evaluation,f1_mhz,tau,sigma,feeder_ohm,rear_mm,front_mm,elements,boom_m,points,"
+        "gain_min_dbi,gain_mean_dbi,gain_max_dbi,fb_min_db,swr_max,balun,beam_off_deg,feasible,"
+        "reason\n";
+    int n = 0;
+    for (const Evaluation& e : history) {
+        const Variables& v = e.variables;
+        std::string line = std::to_string(++n);
+        for (double x : {v.F1, v.TAU, v.SIGMA, v.ZCHAR, v.DIAR * 1000, v.DIAF * 1000}) {
+            line += "," + number(x);
+        }
+        line += "," + std::to_string(v.N);
+        line += "," + (e.calculated ? number(e.boom) : "");
+        const BandFigures& f = e.figures;
+        if (e.swept) {
+            line += "," + std::to_string(f.points);
+            for (double x :
+                 {f.gain_min, f.gain_mean, f.gain_max, f.fb_min, f.swr_max, f.balun, f.beam_off}) {
+                line += "," + number(x);
+            }
+        } else {
+            line += ",,,,,,,,";
+        }
+        std::string reason;
+        for (const Breach& b : e.breaches) reason += (reason.empty() ? "" : "; ") + breach_text(b);
+        line += std::string(e.feasible() ? ",yes," : ",no,") + csv_field(reason);
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string front_csv(const std::vector<FrontPoint>& front) {
+    std::string text =
+        "elements,boom_m,gain_min_dbi,gain_mean_dbi,gain_max_dbi,fb_min_db,swr_max,balun,"
+        "f1_mhz,fh_mhz,tau,sigma,feeder_ohm,rear_mm,front_mm,lpd\n";
+    for (const FrontPoint& p : front) {
+        const designer::Design& g = p.design;
+        const BandFigures& f = p.check.figures;
+        std::string line =
+            std::to_string(int(g.N)) + "," + number(g.BL / designer::inches_per_metre);
+        for (double x : {f.gain_min, f.gain_mean, f.gain_max, f.fb_min, f.swr_max, f.balun,
+                         double(g.F1), double(g.FH), double(g.TAU), double(g.SIGMA),
+                         double(g.ZCHAR), mm(g.DIAR), mm(g.DIAF)}) {
+            line += "," + number(x);
+        }
+        std::string lpd = designer::design_file_line(designer::LpFormat::LPD, g);
+        while (!lpd.empty() && lpd.back() == ' ') lpd.pop_back();
+        text += line + "," + csv_field(lpd) + "\n";
+    }
+    return text;
+}
+
+}  // namespace optimise

@@ -1,0 +1,338 @@
+#include "korva-opt/search.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlopt.hpp>
+#include <optional>
+#include <pagmo/algorithm.hpp>
+#include <pagmo/algorithms/nsga2.hpp>
+#include <pagmo/algorithms/pso_gen.hpp>
+#include <pagmo/batch_evaluators/member_bfe.hpp>
+#include <pagmo/bfe.hpp>
+#include <pagmo/population.hpp>
+#include <pagmo/problem.hpp>
+#include <thread>
+
+namespace optimise {
+
+namespace {
+
+// What every copy of the pagmo problem shares.
+struct Shared {
+    const Evaluator* evaluator = nullptr;
+    // The limit set aside when no design meets it, and the evaluators that
+    // go on without it.
+    std::optional<Limit> set_aside;
+    std::optional<Evaluator> relaxed, relaxed_polish;
+    bool pareto = false;
+    Space space;
+    std::mutex mutex;
+    std::vector<Evaluation> history;
+    // Each polish keeps its own, so that the history's order does not
+    // depend on which finished first.
+    std::vector<std::vector<Evaluation>> polished;
+    std::optional<Evaluation> best;
+    SearchState state;
+    SearchProgress progress;
+    bool ended = false;  // a batch came back abandoned
+
+    void record(std::vector<Evaluation> batch, std::vector<Evaluation>& into) {
+        std::lock_guard lock(mutex);
+        for (Evaluation& e : batch) {
+            if (e.abandoned) {
+                ended = true;
+                continue;
+            }
+            if (e.feasible() && (!best || e.fitness < best->fitness)) best = e;
+            into.push_back(std::move(e));
+            ++state.evaluations;
+        }
+        state.best = best ? &*best : nullptr;
+        if (progress) progress(state);
+    }
+};
+
+pagmo::vector_double objectives(const Evaluation& e, bool pareto) {
+    if (!pareto) return {e.fitness};
+    if (e.feasible()) return {-e.figures.gain_min, e.boom, double(e.variables.N)};
+    // An infeasible design's fitness is its penalty, worse than any front.
+    return {e.fitness, e.fitness, e.fitness};
+}
+
+struct Problem {
+    std::shared_ptr<Shared> shared;
+
+    pagmo::vector_double fitness(const pagmo::vector_double& x) const { return batch_fitness(x); }
+
+    pagmo::vector_double batch_fitness(const pagmo::vector_double& dvs) const {
+        std::vector<Variables> batch;
+        for (std::size_t i = 0; i + variable_count <= dvs.size(); i += variable_count) {
+            batch.push_back(from_vector(
+                shared->space, {dvs.begin() + long(i), dvs.begin() + long(i + variable_count)}));
+        }
+        std::vector<Evaluation> done = shared->evaluator->evaluate_all(batch);
+        pagmo::vector_double f;
+        for (const Evaluation& e : done) {
+            for (double v : objectives(e, shared->pareto)) f.push_back(v);
+        }
+        shared->record(std::move(done), shared->history);
+        return f;
+    }
+    bool has_batch_fitness() const { return true; }
+
+    std::pair<pagmo::vector_double, pagmo::vector_double> get_bounds() const {
+        return {lower_bounds(shared->space), upper_bounds(shared->space)};
+    }
+    pagmo::vector_double::size_type get_nobj() const { return shared->pareto ? 3 : 1; }
+};
+
+bool ended(const Shared& s, const Evaluator& e) { return s.ended || e.pool.abandoning(); }
+
+Limits without(Limits l, Limit kind) {
+    if (kind == Limit::FrontToBack) l.fb_min = -std::numeric_limits<double>::infinity();
+    if (kind == Limit::Beam) l.beam_max = 180;
+    if (kind == Limit::Swr) l.swr_max = std::numeric_limits<double>::infinity();
+    return l;
+}
+
+// When no design has met the limits a third of the way through and some
+// break only the front-to-back ratio (or else only the beam's direction),
+// that limit is set aside: the search goes on for the best gain within
+// the others, and the dense check tells the limit as it truly is.  The
+// SWR is never set aside: a design that cannot be fed is no answer.
+void set_aside_unmet(Shared& shared) {
+    std::optional<Limit> best;
+    for (Limit kind : {Limit::FrontToBack, Limit::Beam}) {
+        const bool some =
+            std::any_of(shared.history.begin(), shared.history.end(), [&](const Evaluation& e) {
+                return e.swept && !e.breaches.empty() &&
+                       std::all_of(e.breaches.begin(), e.breaches.end(),
+                                   [&](const Breach& b) { return b.limit == kind; });
+            });
+        if (some) {
+            best = kind;
+            break;
+        }
+    }
+    if (!best) return;
+    std::lock_guard lock(shared.mutex);
+    shared.set_aside = best;
+    const Evaluator& e = *shared.evaluator;
+    shared.relaxed.emplace(e);
+    shared.relaxed->limits = without(e.limits, *best);
+    shared.evaluator = &*shared.relaxed;
+    for (Evaluation& h : shared.history) {
+        if (!h.swept) continue;
+        h.breaches = breaches_of(h.figures, shared.relaxed->limits);
+        h.fitness = fitness_of(h, e.objective);
+        if (h.feasible() && (!shared.best || h.fitness < shared.best->fitness)) shared.best = h;
+    }
+}
+
+void global_search(Shared& shared, const SearchSettings& s, const Budget& b) {
+    pagmo::problem problem{Problem{std::shared_ptr<Shared>(&shared, [](Shared*) {})}};
+    const pagmo::bfe batch{pagmo::member_bfe{}};
+    const int first = s.start ? b.population - 1 : b.population;
+    pagmo::population pop(problem, batch, pagmo::population::size_type(first), s.seed);
+    if (s.start) {
+        std::vector<double> x = to_vector(s.space, *s.start);
+        const std::vector<double> lo = lower_bounds(s.space), hi = upper_bounds(s.space);
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::clamp(x[i], lo[i], hi[i]);
+        pop.push_back(x);
+    }
+    pagmo::algorithm algo;
+    if (s.pareto) {
+        pagmo::nsga2 uda(1, 0.95, 10., 1. / variable_count, 50., s.seed);
+        uda.set_bfe(batch);
+        algo = pagmo::algorithm{uda};
+    } else {
+        pagmo::pso_gen uda(1, 0.7298, 2.05, 2.05, 0.5, 5, 2, 4, true, s.seed);
+        uda.set_bfe(batch);
+        algo = pagmo::algorithm{uda};
+    }
+    const int generations = (b.global - b.population) / b.population;
+    for (int g = 1; !ended(shared, *shared.evaluator); ++g) {
+        if (int(shared.history.size()) + b.population > b.global) break;
+        shared.state.generation = g;
+        pop = algo.evolve(pop);
+        if (!s.pareto && !shared.best && !shared.set_aside && g >= std::max(2, generations / 3)) {
+            set_aside_unmet(shared);
+        }
+    }
+}
+
+// Polishes the evaluation's design with its element count held; every
+// evaluation goes to the history.
+void polish_one(Shared& shared, const Evaluator& polish, const Evaluation& start, int evaluations,
+                std::vector<Evaluation>& into) {
+    const std::vector<double> lo = lower_bounds(shared.space), hi = upper_bounds(shared.space);
+    const std::vector<double> x0 = to_vector(shared.space, start.variables);
+    // Every place but the count's, which is held.
+    std::vector<std::size_t> free;
+    for (std::size_t i = 0; i < variable_count; ++i) {
+        if (i != 2 && hi[i] > lo[i]) free.push_back(i);
+    }
+    if (free.empty() || evaluations < 2) return;
+    auto variables = [&](const std::vector<double>& u) {
+        std::vector<double> x = x0;
+        for (std::size_t k = 0; k < free.size(); ++k) {
+            const std::size_t i = free[k];
+            x[i] = lo[i] + std::clamp(u[k], 0.0, 1.0) * (hi[i] - lo[i]);
+        }
+        return from_vector(shared.space, x, start.variables.N);
+    };
+    nlopt::opt opt(nlopt::LN_NELDERMEAD, unsigned(free.size()));
+    std::vector<double> u(free.size()), step(free.size(), 0.05);
+    for (std::size_t k = 0; k < free.size(); ++k) {
+        u[k] = (x0[free[k]] - lo[free[k]]) / (hi[free[k]] - lo[free[k]]);
+    }
+    opt.set_lower_bounds(std::vector<double>(free.size(), 0.0));
+    opt.set_upper_bounds(std::vector<double>(free.size(), 1.0));
+    opt.set_initial_step(step);
+    opt.set_maxeval(evaluations);
+    opt.set_xtol_abs(1e-4);
+    struct Data {
+        Shared* shared;
+        const Evaluator* polish;
+        decltype(variables)* make;
+        nlopt::opt* opt;
+        std::vector<Evaluation>* into;
+    } data{&shared, &polish, &variables, &opt, &into};
+    opt.set_min_objective(
+        [](unsigned, const double* x, double*, void* d) {
+            auto& data = *static_cast<Data*>(d);
+            const std::vector<double> u(x, x + data.opt->get_dimension());
+            Evaluation e = data.polish->evaluate((*data.make)(u));
+            const double f = e.fitness;
+            const bool abandoned = e.abandoned;
+            std::vector<Evaluation> one;
+            one.push_back(std::move(e));
+            data.shared->record(std::move(one), *data.into);
+            if (abandoned) data.opt->force_stop();
+            return f;
+        },
+        &data);
+    double best = 0;
+    try {
+        opt.optimize(u, best);
+    } catch (const std::exception&) {
+        // A forced stop or a round-off failure ends the polish with what the
+        // history already holds.
+    }
+}
+
+// The best feasible design of each of the leading element counts, or
+// else the nearest to feasible.
+std::vector<Evaluation> polish_starts(const std::vector<Evaluation>& history, std::size_t counts) {
+    std::vector<const Evaluation*> order = ranked(history);
+    if (order.empty()) {
+        // None within the limits: the swept ones nearest them, so that the
+        // polish may yet bring one within.
+        for (const Evaluation& e : history) {
+            if (e.swept) order.push_back(&e);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Evaluation* a, const Evaluation* b) {
+            return a->fitness < b->fitness;
+        });
+    }
+    std::vector<Evaluation> starts;
+    for (const Evaluation* e : order) {
+        const bool seen = std::any_of(starts.begin(), starts.end(), [&](const Evaluation& s) {
+            return s.variables.N == e->variables.N;
+        });
+        if (!seen) starts.push_back(*e);
+        if (starts.size() == counts) break;
+    }
+    return starts;
+}
+
+}  // namespace
+
+Budget budget_of(int evaluations, bool pareto) {
+    Budget b;
+    b.polish = pareto ? 0 : evaluations / 4;
+    b.global = evaluations - b.polish;
+    b.population = std::clamp(b.global / 12, 6, 40);
+    if (pareto) b.population = std::max(8, (b.population + 3) / 4 * 4);
+    if (b.population > b.global) b.population = b.global;
+    return b;
+}
+
+SearchOutcome run_search(const Evaluator& population, const Evaluator& polish,
+                         const SearchSettings& s, const SearchProgress& progress) {
+    Shared shared;
+    shared.evaluator = &population;
+    shared.pareto = s.pareto;
+    shared.space = s.space;
+    shared.progress = progress;
+    const Budget b = budget_of(s.evaluations, s.pareto);
+    shared.state.budget = s.evaluations;
+    if (b.population >= 2) global_search(shared, s, b);
+
+    const int left = s.evaluations - int(shared.history.size());
+    if (!s.pareto && left >= 4 && !ended(shared, population)) {
+        if (shared.set_aside) {
+            shared.relaxed_polish.emplace(polish);
+            shared.relaxed_polish->limits = shared.relaxed->limits;
+        }
+        const Evaluator& polisher = shared.relaxed_polish ? *shared.relaxed_polish : polish;
+        const std::vector<Evaluation> starts = polish_starts(shared.history, 2);
+        shared.polished.resize(starts.size());
+        shared.state.generation = 0;
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            const int share = left / int(starts.size());
+            threads.emplace_back([&, i, share] {
+                polish_one(shared, polisher, starts[i], share, shared.polished[i]);
+            });
+        }
+        for (std::thread& t : threads) t.join();
+    }
+    SearchOutcome out;
+    out.history = std::move(shared.history);
+    for (std::vector<Evaluation>& p : shared.polished) {
+        for (Evaluation& e : p) out.history.push_back(std::move(e));
+    }
+    out.set_aside = shared.set_aside;
+    return out;
+}
+
+std::vector<const Evaluation*> ranked(const std::vector<Evaluation>& history) {
+    std::vector<const Evaluation*> out;
+    for (const Evaluation& e : history) {
+        if (!e.feasible()) continue;
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const Evaluation* o) {
+            return o->variables == e.variables;
+        });
+        if (!seen) out.push_back(&e);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Evaluation* a, const Evaluation* b) {
+        return a->fitness < b->fitness;
+    });
+    return out;
+}
+
+std::vector<const Evaluation*> front_of(const std::vector<const Evaluation*>& designs) {
+    auto beats = [](const Evaluation& a, const Evaluation& b) {
+        const bool no_worse = a.figures.gain_min >= b.figures.gain_min && a.boom <= b.boom &&
+                              a.variables.N <= b.variables.N;
+        const bool better = a.figures.gain_min > b.figures.gain_min || a.boom < b.boom ||
+                            a.variables.N < b.variables.N;
+        return no_worse && better;
+    };
+    std::vector<const Evaluation*> front;
+    for (const Evaluation* d : designs) {
+        const bool beaten = std::any_of(designs.begin(), designs.end(),
+                                        [&](const Evaluation* o) { return beats(*o, *d); });
+        if (!beaten) front.push_back(d);
+    }
+    std::stable_sort(front.begin(), front.end(),
+                     [](const Evaluation* a, const Evaluation* b) { return a->boom < b->boom; });
+    return front;
+}
+
+}  // namespace optimise

@@ -1,0 +1,76 @@
+// nec2c as child processes: one process and one private temporary folder
+// per deck, at most so many at once, each output read by the thread that
+// waited for its process as soon as the process ends.  The children and
+// folders are the system layer's: owned by the run, and gone with it
+// whatever the way out, a signal included.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "nec/nec_output.hpp"
+
+namespace analysis {
+
+// nec2c beside this program or in PATH's folders from the root, or nullopt.
+std::optional<std::filesystem::path> find_nec2c();
+
+// A deck nec2c rejected, or a run that failed: the message for the user.
+class EngineError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ChunkDeck {
+    std::string text;
+    int points = 0;  // frequencies in the deck, for progress
+    // How long its nec2c may take before it counts as spinning and is
+    // ended; zero for no limit.
+    std::chrono::seconds time_limit{0};
+};
+
+// The processes to run at once for a structure of so many segments: the
+// CPUs this process may use (its affinity mask), fewer when the memory
+// available would not hold as many matrices of that size.
+int default_jobs(std::size_t segments);
+
+class Engine {
+public:
+    // At most `at_once` processes run together (0: all of a run's decks).
+    explicit Engine(std::filesystem::path nec2c, int at_once = 0)
+        : nec2c_(std::move(nec2c)), at_once_(at_once) {}
+
+    // Called on the calling thread about ten times a second and when a
+    // chunk ends, with the frequencies done: those of the finished chunks
+    // and those the running ones have finished, read from their output as
+    // it grows.
+    using Progress = std::function<void(int points_done)>;
+
+    // Called on the thread that read a deck's output, with the deck's index,
+    // as soon as it is read, so that the work on outputs runs in parallel
+    // too.  What it throws fails the run.
+    using OnOutput = std::function<void(std::size_t deck, const NecOutput& output)>;
+
+    // The outputs in the order of the decks.  Raises EngineError: the
+    // first failure, after the run's other children are ended.
+    std::vector<NecOutput> run(const std::vector<ChunkDeck>& decks, const Progress& progress = {},
+                               const OnOutput& on_output = {});
+
+    // Time the threads spent reading outputs, summed over all runs.
+    std::chrono::duration<double> read_time() const { return read_time_; }
+
+private:
+    std::filesystem::path nec2c_;
+    int at_once_;
+    std::chrono::duration<double> read_time_{0};
+};
+
+// The message nec2c leaves at the end of its output when it rejects a
+// deck: the last line, with the line before it when that one ends in ':'.
+std::string nec2c_message(std::string_view output);
+
+}  // namespace analysis

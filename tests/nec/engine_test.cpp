@@ -1,0 +1,73 @@
+// nec2c as the engine runs it: progress read from each output as it grows,
+// a process that spins ended at its time limit, the processes a machine
+// can hold.
+#include "nec/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "tests/support/analysis/analysis_harness.hpp"
+
+namespace analysis {
+namespace {
+
+// 300 segments and a pattern at every frequency: a tenth of a second or
+// so of nec2c's work per frequency.
+std::string heavy_deck(int frequencies) {
+    std::string deck = "CM\nCE\n";
+    for (int w = 0; w < 10; ++w) {
+        const std::string x = std::to_string(0.3 * w);
+        deck += "GW " + std::to_string(w + 1) + " 30 " + x + " -2.5 0 " + x + " 2.5 0 0.005\n";
+    }
+    deck += "GE 0\nEX 0 1 15 0 1 0\nPT -1\nFR 0 " + std::to_string(frequencies) +
+            " 0 0 30 0.5\nRP 0 37 72 1000 0 0 5 5\nEN\n";
+    return deck;
+}
+
+TEST(EngineTest, ProgressCountsFrequenciesAsNec2cFinishesThem) {
+    REQUIRE_NEC2C();
+    Engine engine(*find_nec2c());
+    std::vector<int> seen;
+    const auto out =
+        engine.run({{heavy_deck(12), 12, {}}}, [&](int done) { seen.push_back(done); });
+    ASSERT_EQ(out.front().frequencies.size(), 12u);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 12);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    // Frequencies counted while the one process was still running.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int d) { return d > 0 && d < 12; }))
+        << "progress only when the process ended";
+}
+
+// A wire of no length makes nec2c spin for ever; the deck reader refuses
+// it, and should another deck spin, its time limit ends it.
+TEST(EngineTest, ASpinningNec2cIsEndedAtItsTimeLimit) {
+    REQUIRE_NEC2C();
+    Engine engine(*find_nec2c());
+    const std::string spins =
+        "CM\nCE\nGW 1 7 0 0 0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 4 0 1 0\nFR 0 1 0 0 142 0\nXQ\nEN\n";
+    try {
+        engine.run({{spins, 1, std::chrono::seconds(1)}});
+        ADD_FAILURE() << "no time limit";
+    } catch (const EngineError& e) {
+        EXPECT_STREQ(e.what(),
+                     "nec2c ran past its time limit (1 second for 1 frequency) and was ended: it "
+                     "spins on some decks");
+    }
+}
+
+TEST(EngineTest, TheDefaultProcessesFitTheMachine) {
+    const int small = default_jobs(100);
+    EXPECT_GE(small, 1);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(small, CPU_COUNT(&set));  // a small deck: every CPU this process may use
+    // A matrix of a million segments is 16 TB: one process at a time.
+    EXPECT_EQ(default_jobs(1000000), 1);
+}
+
+}  // namespace
+}  // namespace analysis
