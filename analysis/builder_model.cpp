@@ -1,8 +1,11 @@
+// The model is worked out as data first (tubes, segments, checks), so
+// that its deck, its record and its warnings all read the same figures.
 #include "analysis/builder_model.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "designer/design.hpp"
 #include "nec/deck.hpp"
@@ -16,8 +19,8 @@ constexpr double thin_ratio = 8;        // segment / radius, the thin-wire kerne
 constexpr double extended_ratio = 2;    // the extended kernel
 constexpr double widest_radius = 0.01;  // wavelengths
 
-// Nine significant figures: far finer than any tube is cut, and short
-// enough to keep a card within the line nec2c reads.
+// Nine significant figures: far finer than any tube is cut, and a card
+// still a short line.
 std::string deck_number(double value) {
     char buffer[64];
     const auto r =
@@ -113,6 +116,24 @@ std::vector<WireCheck> check_elements(const std::vector<AntennaElement>& element
     return checks;
 }
 
+std::vector<WireCheck> check_structure(const std::vector<Segment>& segments, double top_mhz) {
+    std::map<int, std::pair<double, double>> wires;  // tag: shortest segment, thickest radius
+    for (const Segment& s : segments) {
+        const auto [it, fresh] = wires.try_emplace(s.tag, s.length, s.radius);
+        if (!fresh) {
+            it->second.first = std::min(it->second.first, s.length);
+            it->second.second = std::max(it->second.second, s.radius);
+        }
+    }
+    std::vector<WireCheck> checks;
+    for (const auto& [tag, wire] : wires) {
+        WireCheck c = check_wire(wire.first, wire.second, top_mhz);
+        c.element = tag;
+        checks.push_back(c);
+    }
+    return checks;
+}
+
 Kernel kernel_for(const std::vector<WireCheck>& checks) {
     const bool short_segments = std::any_of(
         checks.begin(), checks.end(), [](const WireCheck& c) { return c.ratio < thin_ratio; });
@@ -141,8 +162,23 @@ BuilderModel builder_model(const DesignGeometry& design, const ModelSettings& se
         e.segments = segments_for(e.length_m, settings.segments);
         m.elements.push_back(e);
     }
-    m.checks = check_elements(m.elements, settings.segments.at_mhz);
+    m.top_mhz = settings.segments.at_mhz;
+    m.checks = check_elements(m.elements, m.top_mhz);
     m.kernel = kernel_for(m.checks);
+    return m;
+}
+
+BuilderModel doubled(const BuilderModel& model) {
+    BuilderModel m = model;
+    for (AntennaElement& e : m.elements) e.segments = 2 * e.segments + 1;
+    if (m.segments_rule.text.empty()) {
+        m.segments_rule.max_wavelengths /= 2;
+        m.segments_rule.least = 2 * m.segments_rule.least + 1;
+    } else {
+        m.segments_rule.text = "twice the segments of: " + m.segments_rule.text;
+    }
+    m.checks = check_elements(m.elements, m.top_mhz);
+    m.kernel = std::max(model.kernel, kernel_for(m.checks));
     return m;
 }
 
@@ -185,7 +221,8 @@ BuilderModel record_model(const AntennaRecord& record) {
     m.feeder_ohm = record.feeder_ohm;
     m.segments_rule = record.model.segments_rule;
     m.kernel = record.model.kernel;
-    m.checks = check_elements(m.elements, top_of_bands(record));
+    m.top_mhz = top_of_bands(record);
+    m.checks = check_elements(m.elements, m.top_mhz);
     return m;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/record.hpp"
+#include "nec/nec_output.hpp"
 
 namespace designer {
 struct Design;
@@ -61,6 +62,9 @@ struct WireCheck {
 
 WireCheck check_wire(double segment_m, double radius_m, double top_mhz);
 std::vector<WireCheck> check_elements(const std::vector<AntennaElement>& elements, double top_mhz);
+// Any deck's wires as nec2c segmented them: a check a tag (its `element`),
+// by its shortest segment against its thickest radius, in rising tags.
+std::vector<WireCheck> check_structure(const std::vector<Segment>& segments, double top_mhz);
 // The extended kernel once a wire's segments are shorter than 8 radii.
 Kernel kernel_for(const std::vector<WireCheck>& checks);
 // The wires that break even the extended kernel's rules.
@@ -76,10 +80,16 @@ struct BuilderModel {
     double feeder_ohm = 0;                 // crossed between neighbours
     SegmentRule segments_rule;
     Kernel kernel = Kernel::Thin;
-    std::vector<WireCheck> checks;  // an element each, rear first
+    double top_mhz = 0;             // the highest frequency analysed
+    std::vector<WireCheck> checks;  // an element each, rear first, at top_mhz
 };
 
 BuilderModel builder_model(const DesignGeometry& design, const ModelSettings& settings);
+
+// The same antenna at about twice the segments (2n + 1 an element, so that
+// the middle stays a segment), checked again: shorter segments may need
+// the extended kernel.
+BuilderModel doubled(const BuilderModel& model);
 
 // The model's NEC-2 deck in the designer's geometry: element k (from the
 // rear) as wire k along y at its x along the boom, so that the beam points

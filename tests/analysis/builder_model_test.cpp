@@ -302,7 +302,17 @@ SweepResult swept(const BuilderModel& m) {
 
 TEST(BuilderModelTest, TheSweepFindsAFiniteFeedAndMoreGainForwardThanBack) {
     REQUIRE_NEC2C();
-    const SweepResult r = swept(builder_model(design_geometry(calculated(six_metre)), at(54)));
+    const BuilderModel m = builder_model(design_geometry(calculated(six_metre)), at(54));
+    const SweepResult r = swept(m);
+    // The wires as nec2c cut them (and print them, to 0.1 mm) are
+    // the model's.
+    const std::vector<WireCheck> structure = check_structure(r.structure, 54);
+    ASSERT_EQ(structure.size(), m.checks.size());
+    for (std::size_t k = 0; k < structure.size(); ++k) {
+        EXPECT_EQ(structure[k].element, m.checks[k].element);
+        EXPECT_NEAR(structure[k].ratio, m.checks[k].ratio, m.checks[k].ratio * 1e-2) << k;
+        EXPECT_EQ(structure[k].fit, m.checks[k].fit) << k;
+    }
     ASSERT_EQ(r.points.size(), 3u);
     for (const Point& p : r.points) {
         EXPECT_TRUE(std::isfinite(p.z.real()) && std::isfinite(p.z.imag())) << p.mhz;
@@ -334,6 +344,28 @@ TEST(BuilderModelTest, SwappingTheRearAndFrontDiametersChangesTheModel) {
     const double ga = testing_support::run_nec2c("a.nec").total_gain.at(0);
     const double gb = testing_support::run_nec2c("b.nec").total_gain.at(0);
     EXPECT_GT(std::abs(ga - gb), 0.05) << ga << " " << gb;
+}
+
+// Twice the segments, each still with a middle one, may take the segments
+// below 8 radii: a 6 mm rear tube at 450 MHz is thin at 11 segments and
+// not at 23.
+TEST(BuilderModelTest, TwiceTheSegmentsAreCheckedAgain) {
+    const BuilderModel m = builder_model(
+        design_geometry(calculated({420, 450, 0.92f, 0.16f, 10, 6, 3, 300})), at(450));
+    ASSERT_EQ(m.kernel, Kernel::Thin);
+    const BuilderModel twice = doubled(m);
+    ASSERT_EQ(twice.elements.size(), m.elements.size());
+    for (std::size_t k = 0; k < m.elements.size(); ++k) {
+        EXPECT_EQ(twice.elements[k].segments, 2 * m.elements[k].segments + 1);
+        EXPECT_EQ(twice.elements[k].diameter_m, m.elements[k].diameter_m);
+    }
+    EXPECT_EQ(twice.kernel, Kernel::Extended);
+    EXPECT_LT(twice.checks.front().ratio, 8);
+    const std::string deck = model_deck(twice, "twice");
+    EXPECT_NE(deck.find("\nEK 0\n"), std::string::npos);
+    const int middle = (twice.elements.back().segments + 1) / 2;
+    EXPECT_NE(deck.find("\nEX 0 10 " + std::to_string(middle) + " 0 1 0\n"), std::string::npos)
+        << deck;
 }
 
 TEST(BuilderModelTest, ARecordAloneRebuildsTheDeck) {
