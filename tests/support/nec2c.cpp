@@ -23,6 +23,9 @@ NecResult run_nec2c(const std::string& deck) {
         std::smatch m;
         if (std::regex_search(line, m, segments)) result.segments = std::stoi(m[1]);
         if (line.find("RADIATION PATTERNS") != std::string::npos) in_pattern = true;
+        // The normalised table that follows has rows of three directions,
+        // which the pattern's row would misread.
+        if (line.find("NORMALIZED GAIN") != std::string::npos) in_pattern = false;
         if (in_pattern && std::regex_search(line, m, pattern_row)) {
             result.total_gain[std::stoi(m[1])] = std::stod(m[2]);
         }
