@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <exception>
 #include <memory>
+#include <string_view>
 
 #include "analysis/sweep_plan.hpp"
 #include "sheet/plot_panels.hpp"
+#include "system/output_file.hpp"
 
 namespace analysis {
 
@@ -305,19 +309,6 @@ void draw_sheet(cairo_t* cr, const PlotSheet& sheet) {
     draw_summary(cr, sheet, l.summary);
 }
 
-void check(cairo_status_t status) {
-    if (status != CAIRO_STATUS_SUCCESS) throw PlotError(cairo_status_to_string(status));
-}
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
-
-namespace {
-
 PdfPage page_for(Paper paper, double width, double height) {
     // Landscape, with a quarter of an inch of margin for a printer.
     double w = 842, h = 595;  // A4
@@ -328,58 +319,157 @@ PdfPage page_for(Paper paper, double width, double height) {
     return {w, h, scale, (w - width * scale) / 2, (h - height * scale) / 2};
 }
 
+struct DestroyContext {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct DestroySurface {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Context = std::unique_ptr<cairo_t, DestroyContext>;
+using Surface = std::unique_ptr<cairo_surface_t, DestroySurface>;
+
+using ByteSink = std::function<void(std::string_view)>;
+using Draw = std::function<void(cairo_t*)>;
+
+// The way from cairo to the sink.  What the sink throws (a file's
+// FileError, a bad_alloc) may not pass through cairo's C frames: the first
+// exception is kept, cairo is told of a write error, and the exception is
+// thrown again, as it was, once cairo has returned.
+class Stream {
+public:
+    explicit Stream(const ByteSink& sink) : sink_(sink) {}
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    static cairo_status_t write(void* closure, const unsigned char* data,
+                                unsigned int length) noexcept {
+        auto& stream = *static_cast<Stream*>(closure);
+        if (stream.error_ || stream.closed_) return CAIRO_STATUS_WRITE_ERROR;
+        try {
+            stream.sink_(std::string_view(reinterpret_cast<const char*>(data), length));
+            return CAIRO_STATUS_SUCCESS;
+        } catch (...) {
+            stream.error_ = std::current_exception();
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+    }
+
+    // The sink's own exception first: cairo's status then only says that
+    // a write failed.
+    void check(cairo_status_t status) const {
+        if (error_) std::rethrow_exception(error_);
+        if (status != CAIRO_STATUS_SUCCESS) throw PlotError(cairo_status_to_string(status));
+    }
+
+    // Nothing more reaches the sink: a surface destroyed on the way out of
+    // a failed drawing would write the rest of its file.
+    void close() { closed_ = true; }
+
+private:
+    const ByteSink& sink_;
+    std::exception_ptr error_;
+    bool closed_ = false;
+};
+
+// cairo and fontconfig keep their font caches until the process ends; a
+// leak checker, which looks at the end, would count them.  Under one they
+// are emptied then, once, when every drawing is done: emptied after each
+// drawing, they would be taken from under another drawing or a later one.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVA_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef KORVA_LEAK_CHECKED
+void empty_font_caches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+// Registered after the checker's own handler, and so run before it.
+void empty_font_caches_at_exit() {
+    static const int registered = std::atexit(empty_font_caches);
+    (void)registered;
+}
+#else
+void empty_font_caches_at_exit() {}
+#endif
+
+Surface surface_for(PlotFormat format, const PdfPage& page, Stream& stream) {
+    if (format == PlotFormat::Svg) {
+        return Surface(
+            cairo_svg_surface_create_for_stream(Stream::write, &stream, page.width, page.height));
+    }
+    if (format == PlotFormat::Pdf) {
+        return Surface(
+            cairo_pdf_surface_create_for_stream(Stream::write, &stream, page.width, page.height));
+    }
+    return Surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(page.width), int(page.height)));
+}
+
+// The drawing on the sheet's own pixels, placed on the page.
+void paint(cairo_surface_t* surface, PlotFormat format, const PdfPage& page, const Draw& draw,
+           const Stream& stream) {
+    const Context cr(cairo_create(surface));
+    if (format == PlotFormat::Pdf) {
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+    }
+    cairo_translate(cr.get(), page.x, page.y);
+    cairo_scale(cr.get(), page.scale, page.scale);
+    draw(cr.get());
+    stream.check(cairo_status(cr.get()));
+}
+
+void draw_into(const ByteSink& sink, int width, int height, PlotFormat format, Paper paper,
+               const Draw& draw) {
+    empty_font_caches_at_exit();
+    const PdfPage page = format == PlotFormat::Pdf
+                             ? page_for(paper, width, height)
+                             : PdfPage{double(width), double(height), 1, 0, 0};
+    Stream stream(sink);
+    const Surface surface = surface_for(format, page, stream);
+    try {
+        stream.check(cairo_surface_status(surface.get()));
+        paint(surface.get(), format, page, draw, stream);
+        if (format == PlotFormat::Png) {
+            stream.check(cairo_surface_write_to_png_stream(surface.get(), Stream::write, &stream));
+        }
+        cairo_surface_finish(surface.get());
+        stream.check(cairo_surface_status(surface.get()));
+    } catch (...) {
+        stream.close();
+        throw;
+    }
+}
+
 }  // namespace
 
 PdfPage pdf_page(Paper paper) { return page_for(paper, sheet_width, sheet_height); }
 
-std::string drawing_bytes(int width, int height, PlotFormat format, Paper paper,
-                          const std::function<void(cairo_t*)>& draw) {
-    using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-    SurfacePtr surface(nullptr, cairo_surface_destroy);
+std::string drawing_bytes(int width, int height, PlotFormat format, Paper paper, const Draw& draw) {
     std::string bytes;
-    PdfPage page{double(width), double(height), 1, 0, 0};
-    switch (format) {
-        case PlotFormat::Png:
-            surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-            break;
-        case PlotFormat::Svg:
-            surface.reset(cairo_svg_surface_create_for_stream(append_bytes, &bytes, width, height));
-            break;
-        case PlotFormat::Pdf:
-            page = page_for(paper, width, height);
-            surface.reset(
-                cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page.width, page.height));
-            break;
-    }
-    check(cairo_surface_status(surface.get()));
-    cairo_t* cr = cairo_create(surface.get());
-    if (format == PlotFormat::Pdf) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-    }
-    cairo_translate(cr, page.x, page.y);
-    cairo_scale(cr, page.scale, page.scale);
-    draw(cr);
-    const cairo_status_t drawn = cairo_status(cr);
-    cairo_destroy(cr);
-    check(drawn);
-    if (format == PlotFormat::Png) {
-        check(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes));
-    }
-    cairo_surface_finish(surface.get());
-    const cairo_status_t finished = cairo_surface_status(surface.get());
-    surface.reset();
-    // A drawing is made once a run: cairo's and fontconfig's font caches
-    // go with it, so that nothing of the fonts outlives the drawing.
-    cairo_debug_reset_static_data();
-    FcFini();
-    check(finished);
+    draw_into([&](std::string_view b) { bytes.append(b); }, width, height, format, paper, draw);
     return bytes;
+}
+
+void drawing_to(sys::OutputFile& file, int width, int height, PlotFormat format, Paper paper,
+                const Draw& draw) {
+    draw_into([&](std::string_view b) { file.write(b); }, width, height, format, paper, draw);
 }
 
 std::string plot_bytes(const PlotSheet& sheet, PlotFormat format, Paper paper) {
     return drawing_bytes(sheet_width, sheet_height, format, paper,
                          [&](cairo_t* cr) { draw_sheet(cr, sheet); });
+}
+
+void plot_to(sys::OutputFile& file, const PlotSheet& sheet, PlotFormat format, Paper paper) {
+    drawing_to(file, sheet_width, sheet_height, format, paper,
+               [&](cairo_t* cr) { draw_sheet(cr, sheet); });
 }
 
 }  // namespace analysis

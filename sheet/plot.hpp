@@ -18,6 +18,10 @@
 #include "analysis/summary.hpp"
 #include "nec/deck.hpp"
 
+namespace sys {
+class OutputFile;
+}
+
 namespace analysis {
 
 struct PlotSheet {
@@ -105,10 +109,19 @@ class PlotError : public std::runtime_error {
 // not the name's).  Raises PlotError.
 std::string plot_bytes(const PlotSheet& sheet, PlotFormat format, Paper paper = Paper::A4);
 
+// The sheet written into the file as cairo makes it; the file is the
+// caller's to commit or drop.  Raises PlotError, or the file's own
+// FileError (its name and the system's reason).
+void plot_to(sys::OutputFile& file, const PlotSheet& sheet, PlotFormat format,
+             Paper paper = Paper::A4);
+
 // A drawing of `width` by `height` pixels as the bytes of a file of that
 // format, a PDF on a page of the paper (`Sheet`: the drawing's own size at
-// half a point a pixel).  Raises PlotError.
+// half a point a pixel).  Raises PlotError, or what `draw` throws; the
+// cairo objects go either way.
 std::string drawing_bytes(int width, int height, PlotFormat format, Paper paper,
                           const std::function<void(cairo_t*)>& draw);
+void drawing_to(sys::OutputFile& file, int width, int height, PlotFormat format, Paper paper,
+                const std::function<void(cairo_t*)>& draw);
 
 }  // namespace analysis

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "sheet/plot_panels.hpp"
 
@@ -31,75 +34,104 @@ double t_on(const Cut& cut, Direction d) {
 
 }  // namespace
 
-void draw_polar(cairo_t* cr, const PlotSheet& sheet, const Box& box, bool e_plane) {
-    panel_title(cr, box, e_plane ? "E plane" : "H plane");
-    const SweepResult& sweep = *sheet.sweep;
-    const auto& pts = sweep.points;
-    const std::vector<std::size_t> shown = polar_points(sweep);
+namespace {
+
+// A polar panel's circle: the strongest gain shown, rounded up to 5 dB,
+// at the rim, and 40 dB below it at the centre.
+struct PolarScale {
+    double cx, cy, radius, outer;
+    static constexpr double range = 40;
+    double r_of(double g) const { return std::max(0.0, g - (outer - range)) / range * radius; }
+    // The point at r from the centre, a radians round from the top.
+    double x(double r, double a) const { return cx + r * std::sin(a); }
+    double y(double r, double a) const { return cy - r * std::cos(a); }
+};
+
+PolarScale polar_scale(const SweepResult& sweep, const Box& box) {
     double top = -std::numeric_limits<double>::infinity();
-    for (std::size_t i : shown) {
-        if (std::isfinite(pts[i].figures.gain)) top = std::max(top, pts[i].figures.gain);
+    for (std::size_t i : polar_points(sweep)) {
+        const double g = sweep.points[i].figures.gain;
+        if (std::isfinite(g)) top = std::max(top, g);
     }
     if (!std::isfinite(top)) top = 0;
-    constexpr double range = 40;
-    const double outer = std::ceil(top / 5) * 5;
     const double radius = std::min((box.w - 70) / 2, (box.h - 62 - 74) / 2);
-    const double cx = box.x + box.w / 2, cy = box.y + 62 + radius;
-    auto r_of = [&](double g) { return std::max(0.0, g - (outer - range)) / range * radius; };
+    return {box.x + box.w / 2, box.y + 62 + radius, radius, std::ceil(top / 5) * 5};
+}
 
-    set(cr, black);
-    text_at(cr, box.x + box.w / 2, box.y + 36,
-            "0 degrees: the beam at " + mhz_label(sweep, pts.front().mhz), 10, 0.5);
+// Rings every 10 dB and spokes every 30 degrees, with their labels.
+void polar_grid(cairo_t* cr, const PolarScale& s) {
     cairo_set_line_width(cr, 1);
     for (int ring = 0; ring <= 4; ++ring) {
-        const double g = outer - ring * 10;
+        const double g = s.outer - ring * 10;
         set(cr, light_grey);
-        cairo_arc(cr, cx, cy, r_of(g), 0, 2 * pi);
+        cairo_arc(cr, s.cx, s.cy, s.r_of(g), 0, 2 * pi);
         cairo_stroke(cr);
         // Along the spoke at 105 degrees, where the lobes of a beam seldom are.
         set(cr, grey);
         const double a = 105 * pi / 180;
-        text_at(cr, cx + r_of(g) * std::sin(a) + 2, cy - r_of(g) * std::cos(a) + 10,
+        text_at(cr, s.x(s.r_of(g), a) + 2, s.y(s.r_of(g), a) + 10,
                 fixed(g, 0) + (ring == 0 ? " dBi" : ""), 10);
     }
     for (int spoke = 0; spoke < 12; ++spoke) {
         const double a = spoke * pi / 6;
         set(cr, light_grey);
-        cairo_move_to(cr, cx, cy);
-        cairo_line_to(cr, cx + radius * std::sin(a), cy - radius * std::cos(a));
+        cairo_move_to(cr, s.cx, s.cy);
+        cairo_line_to(cr, s.x(s.radius, a), s.y(s.radius, a));
         cairo_stroke(cr);
         set(cr, grey);
-        text_at(cr, cx + (radius + 14) * std::sin(a), cy - (radius + 14) * std::cos(a) + 4,
-                std::to_string(spoke * 30), 10, 0.5);
+        text_at(cr, s.x(s.radius + 14, a), s.y(s.radius + 14, a) + 4, std::to_string(spoke * 30),
+                10, 0.5);
     }
+}
 
+// A cut round the circle, its `zero` (degrees of t) at the top.
+void cut_line(cairo_t* cr, const PolarScale& s, const Cut& cut, double zero) {
+    for (std::size_t i = 0; i <= cut.t.size(); ++i) {
+        const std::size_t j = i % cut.t.size();
+        const double a = (cut.t[j] - zero) * pi / 180;
+        const double r = s.r_of(cut.gain[j]);
+        if (i == 0) {
+            cairo_move_to(cr, s.x(r, a), s.y(r, a));
+        } else {
+            cairo_line_to(cr, s.x(r, a), s.y(r, a));
+        }
+    }
+    cairo_stroke(cr);
+}
+
+// The cut of each frequency shown; their legend's entries.
+std::vector<LegendEntry> polar_cuts(cairo_t* cr, const SweepResult& sweep, const PolarScale& s,
+                                    bool e_plane) {
     const char* names[] = {"lowest", "middle", "highest", "worst F/B"};
+    const std::vector<std::size_t> shown = polar_points(sweep);
     std::vector<LegendEntry> entries;
     cairo_set_line_width(cr, 2);
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        const Point& p = pts[shown[k]];
+        const Point& p = sweep.points[shown[k]];
         const Cut& cut = e_plane ? p.e : p.h;
         if (cut.t.empty()) continue;
         if (k == 3 && !sweep.beam) continue;  // no worst F/B without a beam
-        const double zero = t_on(cut, sweep.reference);
         set(cr, polar_colours[k]);
         std::optional<Dashed> dashed;
         if (k == 3) dashed.emplace(cr, 6, 4);
-        for (std::size_t i = 0; i <= cut.t.size(); ++i) {
-            const std::size_t j = i % cut.t.size();
-            const double a = (cut.t[j] - zero) * pi / 180;
-            const double r = r_of(cut.gain[j]);
-            if (i == 0) {
-                cairo_move_to(cr, cx + r * std::sin(a), cy - r * std::cos(a));
-            } else {
-                cairo_line_to(cr, cx + r * std::sin(a), cy - r * std::cos(a));
-            }
-        }
-        cairo_stroke(cr);
+        cut_line(cr, s, cut, t_on(cut, sweep.reference));
         entries.push_back(
             {std::string(names[k]) + " " + mhz_label(sweep, p.mhz), polar_colours[k], k == 3});
     }
-    legend(cr, box.x + 16, box.y + box.h - 30, box.w - 32, entries);
+    return entries;
+}
+
+}  // namespace
+
+void draw_polar(cairo_t* cr, const PlotSheet& sheet, const Box& box, bool e_plane) {
+    panel_title(cr, box, e_plane ? "E plane" : "H plane");
+    const SweepResult& sweep = *sheet.sweep;
+    const PolarScale scale = polar_scale(sweep, box);
+    set(cr, black);
+    text_at(cr, box.x + box.w / 2, box.y + 36,
+            "0 degrees: the beam at " + mhz_label(sweep, sweep.points.front().mhz), 10, 0.5);
+    polar_grid(cr, scale);
+    legend(cr, box.x + 16, box.y + box.h - 30, box.w - 32, polar_cuts(cr, sweep, scale, e_plane));
 }
 
 SmithChart smith_chart(const Box& panel) {
