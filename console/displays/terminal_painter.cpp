@@ -267,8 +267,9 @@ void TerminalPainter::paint_cells(std::string& out, TerminalPen& pen,
     }
 }
 
-std::string TerminalPainter::paint(const Canvas& canvas,
-                                   std::optional<std::pair<int, int>> cursor) {
+// The canvas's text grid into next_, the rows unchanged since the last
+// paint copied.  Whether the terminal holds the last paint still.
+bool TerminalPainter::take_cells(const Canvas& canvas) {
     const int rows = canvas.rows();
     const bool known = !cells_.empty() && rows == rows_ && &canvas == canvas_;
     next_.resize(static_cast<std::size_t>(rows) * columns);
@@ -287,11 +288,13 @@ std::string TerminalPainter::paint(const Canvas& canvas,
     canvas_ = &canvas;
     seen_ = canvas.look();
     rows_ = rows;
+    return known;
+}
 
-    // The changes from what the terminal shows; or the screen erased in its
-    // commonest blank colour first, if that comes out shorter.
+// The changes from what the terminal shows; or the screen erased in its
+// commonest blank colour first, if that comes out shorter.
+std::string TerminalPainter::cells_to_send(bool known, TerminalPen& pen) const {
     std::string cells;
-    TerminalPen pen = pen_;
     if (known) paint_cells(cells, pen, cells_, next_);
     std::array<int, 16> count{};
     std::size_t marks = 0;
@@ -304,32 +307,38 @@ std::string TerminalPainter::paint(const Canvas& canvas,
     }
     // An erased screen costs its erase and at least a byte for every cell
     // that is not blank: when the changes alone cost no more, it cannot win.
-    if (!known || cells.size() > 4 + marks) {
-        int bg = 0;
-        for (int c = 1; c < 16; ++c) {
-            if (count[c] > count[bg]) bg = c;
-        }
-        const TerminalCell erased{U' ', static_cast<std::uint8_t>(bg),
-                                  static_cast<std::uint8_t>(bg)};
-        std::string whole;
-        TerminalPen p = pen_;
-        if (!known) {
-            // Whatever the terminal was set to before us goes too.
-            whole = "\x1b[0;";
-            append_number(whole, sgr_bg(bg));
-            whole += 'm';
-            p.fg = -1;
-            p.bg = bg;
-        } else {
-            set_colours(whole, p, erased);
-        }
-        whole += "\x1b[2J";
-        paint_cells(whole, p, std::vector<TerminalCell>(next_.size(), erased), next_);
-        if (!known || whole.size() < cells.size()) {
-            cells = std::move(whole);
-            pen = p;
-        }
+    if (known && cells.size() <= 4 + marks) return cells;
+    int bg = 0;
+    for (int c = 1; c < 16; ++c) {
+        if (count[c] > count[bg]) bg = c;
     }
+    const TerminalCell erased{U' ', static_cast<std::uint8_t>(bg), static_cast<std::uint8_t>(bg)};
+    std::string whole;
+    TerminalPen p = pen_;
+    if (!known) {
+        // Whatever the terminal was set to before us goes too.
+        whole = "\x1b[0;";
+        append_number(whole, sgr_bg(bg));
+        whole += 'm';
+        p.fg = -1;
+        p.bg = bg;
+    } else {
+        set_colours(whole, p, erased);
+    }
+    whole += "\x1b[2J";
+    paint_cells(whole, p, std::vector<TerminalCell>(next_.size(), erased), next_);
+    if (!known || whole.size() < cells.size()) {
+        pen = p;
+        return whole;
+    }
+    return cells;
+}
+
+std::string TerminalPainter::paint(const Canvas& canvas,
+                                   std::optional<std::pair<int, int>> cursor) {
+    const bool known = take_cells(canvas);
+    TerminalPen pen = pen_;
+    const std::string cells = cells_to_send(known, pen);
     cells_.swap(next_);
 
     // The line cursor is hidden while cells are written, and shown again

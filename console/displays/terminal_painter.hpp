@@ -63,6 +63,8 @@ public:
     }
 
 private:
+    bool take_cells(const Canvas& canvas);
+    std::string cells_to_send(bool known, TerminalPen& pen) const;
     // Brings the terminal's cells from `was` to `now`, row by row.
     void paint_cells(std::string& out, TerminalPen& pen, const std::vector<TerminalCell>& was,
                      const std::vector<TerminalCell>& now) const;
