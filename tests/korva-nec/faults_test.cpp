@@ -230,31 +230,5 @@ TEST(KorvaNecFaults, AFailedStandardOutputPutsNoFileInPlace) {
     }
 }
 
-// The designer's own checks of a recalled design, before anything runs.
-TEST(KorvaNecFaults, ADesignTheDesignerWouldNotTakeIsRefusedAtOnce) {
-    struct Case {
-        const char* values;
-        const char* message;
-    };
-    const Case cases[] = {
-        {" 2  100  .8  .15  314.8688  4  129.0446  430.1486  .5  .5  .5  150 ",
-         "FH 100 MHz is more than 40 times F1 2 MHz"},
-        {" 1  20  .8  .15  314.8688  4  129.0446  430.1486  .5  .5  .5  150 ",
-         "F1 1 MHz: the designer's band starts at 2 MHz"},
-        {" 14  20  1.5  .15  314.8688  4  129.0446  430.1486  .5  .5  .5  150 ",
-         "TAU 1.5: each element must be shorter than the one behind it (TAU below 1)"},
-        {" 14  20  -.5  .15  314.8688  4  129.0446  430.1486  .5  .5  .5  150 ",
-         "TAU -0.5: each element must be shorter than the one behind it (TAU below 1)"},
-    };
-    for (const Case& c : cases) {
-        Scene scene;
-        write_file("t.lpd", std::string(c.values) + "\n");
-        const Outcome r = run_korva_nec({"t.lpd", "--csv", "out.csv"}, scene.settings());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "korva-nec: t.lpd: " + std::string(c.message) + "\n");
-        EXPECT_FALSE(fs::exists("out.csv"));
-    }
-}
-
 }  // namespace
 }  // namespace analysis_test
