@@ -89,8 +89,10 @@ TEST(KorvaNecFaults, TooFewDescriptorsOrTooLittleMemoryLeaveNothing) {
         std::vector<std::string> args;
     };
     std::vector<Case> cases;
+    // Four processes at once need about 20 descriptors, whatever the
+    // machine's CPUs.
     for (const char* n : {"-n 6", "-n 8", "-n 10", "-n 12"}) {
-        cases.push_back({n, {"four.lpd", "--points", "5", "--csv", "out.csv"}});
+        cases.push_back({n, {"four.lpd", "--points", "5", "--jobs", "4", "--csv", "out.csv"}});
     }
 #ifndef KORVA_SANITIZED
     // 64 threads' stacks are more than the address space left (a
