@@ -106,13 +106,23 @@ struct Run {
     int points_done = 0;           // of the finished chunks
     std::vector<int> partial;      // frequencies done in each running chunk
     std::string error;             // the first failure
+    bool out_of_memory = false;    // the first failure, when no message could be kept
     std::atomic<bool> stop{false};
     std::vector<sys::Child*> children;  // those running now
     std::chrono::duration<double> read_time{0};
 
-    void fail(const std::string& message) {
+    // Never throws: a message that cannot be kept for want of memory (or
+    // none, nullptr) is kept as memory run out.
+    void fail(const char* message) noexcept {
         std::lock_guard lock(mutex);
-        if (error.empty()) error = message;
+        if (error.empty() && !out_of_memory) {
+            out_of_memory = message == nullptr;
+            try {
+                if (message != nullptr) error = message;
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+            }
+        }
         stop = true;
         for (sys::Child* child : children) child->end();
     }
@@ -260,6 +270,18 @@ void work(const fs::path& nec2c, const std::vector<ChunkDeck>& decks, std::chron
     run.worker_done();
 }
 
+// A thread that could not be made (the system's limit, or memory) fails
+// the run; nothing escapes while the threads made already run.
+void thread_failed(Run& run, const std::exception& e) noexcept {
+    try {
+        const auto* system = dynamic_cast<const std::system_error*>(&e);
+        const std::string why = system ? system->code().message() : "out of memory";
+        run.fail(("cannot start a thread for nec2c: " + why).c_str());
+    } catch (const std::bad_alloc&) {
+        run.fail(nullptr);
+    }
+}
+
 }  // namespace
 
 ChunkDeck::ChunkDeck(std::string deck, int frequencies, std::chrono::seconds limit)
@@ -348,23 +370,31 @@ std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Pr
                                  std::cref(on_output), std::ref(next), std::ref(run),
                                  std::ref(outputs));
         }
-    } catch (const std::system_error& e) {
-        run.fail("cannot start a thread for nec2c: " + e.code().message());
+    } catch (const std::exception& e) {
+        thread_failed(run, e);
     }
     {
         std::unique_lock lock(run.mutex);
         while (run.workers_done < threads.size()) {
             run.changed.wait_for(lock, std::chrono::milliseconds(100));
-            if (progress) {
+            if (progress && !run.stop) {
                 const int points = run.frequencies_done();
                 lock.unlock();
-                progress(points);
+                // What it throws fails the run, once the threads are done.
+                try {
+                    progress(points);
+                } catch (const std::bad_alloc&) {
+                    run.fail(nullptr);
+                } catch (const std::exception& e) {
+                    run.fail(e.what());
+                }
                 lock.lock();
             }
         }
     }
     for (std::thread& t : threads) t.join();
     read_time_ += run.read_time;
+    if (run.out_of_memory) throw std::bad_alloc();
     if (!run.error.empty()) throw EngineError(run.error);
     return outputs;
 }

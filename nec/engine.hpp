@@ -58,9 +58,9 @@ public:
         : nec2c_(std::move(nec2c)), at_once_(at_once), longest_(longest) {}
 
     // Called on the calling thread about ten times a second and when a
-    // chunk ends, with the frequencies done: those of the finished chunks
-    // and those the running ones have finished, read from their output as
-    // it grows.
+    // chunk ends, until the run fails, with the frequencies done: those of
+    // the finished chunks and those the running ones have finished, read
+    // from their output as it grows.  What it throws fails the run.
     using Progress = std::function<void(int points_done)>;
 
     // Called on the thread that read a deck's output, with the deck's index,
