@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "tests/support/analysis/analysis_harness.hpp"
 
@@ -56,6 +58,28 @@ TEST(EngineTest, ASpinningNec2cIsEndedAtItsTimeLimit) {
                      "nec2c ran past its time limit (1 second for 1 frequency) and was ended: it "
                      "spins on some decks");
     }
+}
+
+// What the callbacks throw fails the run once its threads are done, memory
+// run out said as such; never an exception past running threads.
+TEST(EngineTest, WhatTheCallbacksThrowFailsTheRun) {
+    REQUIRE_NEC2C();
+    Engine engine(*find_nec2c(), 2);
+    const ChunkDeck deck(heavy_deck(2), 2, std::chrono::seconds(120));
+    try {
+        engine.run({deck, deck, deck}, {},
+                   [](std::size_t, const NecOutput&) { throw std::bad_alloc(); });
+        ADD_FAILURE() << "the run went on";
+    } catch (const EngineError& e) {
+        EXPECT_STREQ(e.what(), "out of memory reading nec2c's output");
+    }
+    try {
+        engine.run({deck, deck}, [](int) { throw std::runtime_error("no progress"); });
+        ADD_FAILURE() << "the run went on";
+    } catch (const EngineError& e) {
+        EXPECT_STREQ(e.what(), "no progress");
+    }
+    EXPECT_THROW(engine.run({deck}, [](int) { throw std::bad_alloc(); }), std::bad_alloc);
 }
 
 TEST(EngineTest, TheDefaultProcessesFitTheMachine) {
