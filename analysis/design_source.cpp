@@ -1,6 +1,6 @@
-// The one place korva-nec meets the designer's code: its recall, the
-// limits of its entry dialogue, its calculation with its own checks, its gain table, its balun
-// advice and its NEC deck writer.
+// The one place the analysis meets the designer's code: its recall, the
+// limits of its entry dialogue, its calculation with its own checks, its
+// gain table, its balun advice and its NEC deck writer.
 #include "analysis/design_source.hpp"
 
 #include "console/items.hpp"
@@ -26,8 +26,12 @@ std::string trimmed(std::string_view s) {
 
 }  // namespace
 
-DesignAnalysis analyse_design_file(const std::string& text, DesignFormat format,
-                                   std::optional<double> feeder, double sweep_degrees) {
+std::string design_band_refusal(double F1, double FH) {
+    return designer::band_refusal(float(F1), float(FH));
+}
+
+designer::Design recalled_design(const std::string& text, DesignFormat format,
+                                 std::optional<double> feeder) {
     designer::Design g;
     try {
         console::ItemScanner items(text);
@@ -41,10 +45,18 @@ DesignAnalysis analyse_design_file(const std::string& text, DesignFormat format,
         if (const std::string refusal = designer::recalled_design_refusal(g); !refusal.empty()) {
             throw DesignError(refusal);
         }
-
         const std::string refusal = designer::compute_design(g);
         if (!refusal.empty()) throw DesignError(trimmed(refusal));
+    } catch (const console::RuntimeError& e) {
+        throw DesignError(e.what());
+    }
+    return g;
+}
 
+DesignAnalysis analyse_design_file(const std::string& text, DesignFormat format,
+                                   std::optional<double> feeder, double sweep_degrees) {
+    designer::Design g = recalled_design(text, format, feeder);
+    try {
         designer::NecDeckOptions deck;
         deck.swept = sweep_degrees != 0;
         deck.SWANG = float(sweep_degrees);

@@ -26,6 +26,11 @@ std::string plain_decimal(double value) {
 
 namespace {
 
+// A figure in its form, or an empty cell where it does not exist.
+std::string cell(double value, std::string (*form)(double)) {
+    return std::isfinite(value) ? form(value) : "";
+}
+
 // A CSV line of exactly the cells given: a missing figure is an empty cell.
 std::string csv_line(const std::vector<std::string>& cells) {
     std::string line;
@@ -44,16 +49,17 @@ std::string csv_text(const SweepResult& sweep, const std::vector<double>& z0) {
     const int decimals = frequency_decimals(sweep.points);
     for (const Point& p : sweep.points) {
         const Figures& f = p.figures;
-        std::vector<std::string> row{fixed(p.mhz, decimals)};
-        for (double v : {p.z.real(), p.z.imag(), f.gain, f.fb, f.fr, f.beam.phi, f.beam.theta,
-                         f.bw_e, f.bw_h}) {
-            row.push_back(plain_decimal(v));
+        std::vector<std::string> row{mhz_text(p.mhz, decimals), cell(p.z.real(), ohm_text),
+                                     cell(p.z.imag(), ohm_text)};
+        for (double v : {f.gain, f.fb, f.fr}) row.push_back(cell(v, db_text));
+        for (double v : {f.beam.phi, f.beam.theta, f.bw_e, f.bw_h}) {
+            row.push_back(cell(v, degree_text));
         }
         for (std::size_t k = 0; k < z0.size(); ++k) {
-            row.push_back(k < p.swr.size() ? plain_decimal(p.swr[k]) : "");
+            row.push_back(k < p.swr.size() ? cell(p.swr[k], swr_text) : "");
         }
         for (std::size_t k = 0; k < z0.size(); ++k) {
-            row.push_back(k < p.net.size() ? plain_decimal(p.net[k]) : "");
+            row.push_back(k < p.net.size() ? cell(p.net[k], db_text) : "");
         }
         text += csv_line(row);
     }
@@ -68,11 +74,11 @@ std::string currents_csv_text(const SweepResult& sweep) {
         for (std::size_t k = 0; k < p.currents.size() && k < sweep.structure.size(); ++k) {
             const Segment& g = sweep.structure[k];
             const std::complex<double> i = p.currents[k];
-            text += csv_line({fixed(p.mhz, decimals), std::to_string(g.tag),
+            text += csv_line({mhz_text(p.mhz, decimals), std::to_string(g.tag),
                               std::to_string(g.number), plain_decimal(g.x), plain_decimal(g.y),
                               plain_decimal(g.z), plain_decimal(g.length), plain_decimal(i.real()),
                               plain_decimal(i.imag()), plain_decimal(std::abs(i)),
-                              plain_decimal(std::arg(i) * 180 / 3.14159265358979323846)});
+                              cell(std::arg(i) * 180 / 3.14159265358979323846, degree_text)});
         }
     }
     return text;
@@ -85,7 +91,7 @@ std::string s1p_text(const SweepResult& sweep, double z0, const std::string& tit
     const int decimals = frequency_decimals(sweep.points);
     for (const Point& p : sweep.points) {
         const std::complex<double> s11 = (p.z - z0) / (p.z + z0);
-        text += fixed(p.mhz, decimals) + " " + plain_decimal(s11.real()) + " " +
+        text += mhz_text(p.mhz, decimals) + " " + plain_decimal(s11.real()) + " " +
                 plain_decimal(s11.imag()) + "\n";
     }
     return text;

@@ -14,8 +14,9 @@ namespace analysis {
 std::string plain_decimal(double value);
 
 // The table: a row per frequency, each with every cell of the heading
-// (an empty one where the figure does not exist); frequencies with the
-// decimals that show every one exactly.
+// (an empty one where the figure does not exist), each figure in the
+// table's own form (frequencies with the decimals that show every one
+// exactly, dB to 0.01, ohms and degrees to 0.1).
 std::string csv_text(const SweepResult& sweep, const std::vector<double>& z0);
 
 // The current on every segment at every frequency, where the structure

@@ -78,12 +78,6 @@ std::vector<FrequencyRange> two_to_one(const std::vector<Point>& points, std::si
     return ranges;
 }
 
-// A frequency of the summary: as few decimals as show it, up to the
-// sweep's, so that a point's frequency reads as in the table.
-std::string short_mhz(double mhz, int decimals) {
-    return fixed(mhz, std::max(1, shown_decimals({mhz}, decimals)));
-}
-
 std::string pad_left(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
@@ -142,6 +136,11 @@ std::string mhz_text(double mhz) {
 }
 
 std::string mhz_text(double mhz, int decimals) { return fixed(mhz, decimals); }
+
+std::string db_text(double db) { return fixed(db, 2); }
+std::string ohm_text(double ohms) { return fixed(ohms, 1); }
+std::string degree_text(double degrees) { return fixed(degrees, 1); }
+std::string swr_text(double swr) { return fixed(swr, 2); }
 
 std::string fixed(double value, int decimals) {
     if (std::isnan(value)) return "-";
@@ -212,21 +211,21 @@ Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
 }
 
 std::string warning_text(const Warning& w, const std::vector<double>& z0, bool design) {
-    auto mhz = [&](double f) { return short_mhz(f, w.decimals); };
+    auto mhz = [&](double f) { return mhz_text(f, w.decimals); };
     const std::string range = w.from == w.to ? "at " + mhz(w.from) + " MHz"
                                              : "from " + mhz(w.from) + " to " + mhz(w.to) + " MHz";
     const std::string at = " at " + mhz(w.worst_mhz) + " MHz)";
     switch (w.kind) {
         case Warning::LowFrontToBack:
-            return "warning: F/B under 10 dB " + range + " (lowest " + fixed(w.worst, 1) + " dB" +
+            return "warning: F/B under 10 dB " + range + " (lowest " + db_text(w.worst) + " dB" +
                    (w.from == w.to ? ")" : at);
         case Warning::BeamOff:
             return std::string("warning: beam more than 10 degrees off ") +
                    (design ? "the boom axis " : "its direction at the lowest frequency ") + range +
-                   " (up to " + fixed(w.worst, 0) + " degrees" + (w.from == w.to ? ")" : at);
+                   " (up to " + degree_text(w.worst) + " degrees" + (w.from == w.to ? ")" : at);
         case Warning::HighSwr:
             return "warning: SWR against " + z0_text(z0.empty() ? 50 : z0[0]) + " ohm above 2 " +
-                   range + " (up to " + fixed(w.worst, 2) + (w.from == w.to ? ")" : at);
+                   range + " (up to " + swr_text(w.worst) + (w.from == w.to ? ")" : at);
     }
     return "";
 }
@@ -237,68 +236,101 @@ std::string SummaryRow::text() const {
     return t;
 }
 
-std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>& z0, bool design) {
-    auto mhz = [&](double f) { return short_mhz(f, s.decimals) + " MHz"; };
-    auto spread_items = [&](const Spread& x, int decimals, bool with_max) {
-        std::vector<std::string> items{
-            "min " + fixed(x.min.value, decimals) + " at " + mhz(x.min.mhz),
-            "mean " + fixed(x.mean, decimals)};
-        if (with_max)
-            items.push_back("max " + fixed(x.max.value, decimals) + " at " + mhz(x.max.mhz));
-        return items;
-    };
-    std::vector<SummaryRow> rows;
-    rows.push_back({SummaryRow::Figure, "Gain dBi", spread_items(s.gain, 2, true)});
-    for (std::size_t k = 0; k < s.net.size() && k < z0.size(); ++k) {
-        rows.push_back({SummaryRow::Figure, "Net gain dBi against " + z0_text(z0[k]) + " ohm",
-                        spread_items(s.net[k], 2, true)});
-    }
-    if (s.beam) {
-        rows.push_back({SummaryRow::Figure, "F/B dB", spread_items(s.fb, 1, false)});
-    } else {
-        rows.push_back({SummaryRow::Figure,
-                        "Pattern",
-                        {"omnidirectional", "F/B at most " + fixed(s.fb.max.value, 1) + " dB"}});
-    }
-    for (std::size_t k = 0; k < s.swr_max.size() && k < z0.size(); ++k) {
-        rows.push_back({SummaryRow::Figure,
-                        "SWR against " + z0_text(z0[k]) + " ohm",
-                        {"max " + fixed(s.swr_max[k].value, 2) + " at " + mhz(s.swr_max[k].mhz)}});
-        SummaryRow band{SummaryRow::Figure, "SWR 2:1 against " + z0_text(z0[k]) + " ohm", {}};
-        double width = 0;
-        for (const FrequencyRange& r : s.two_to_one[k]) {
-            band.items.push_back(short_mhz(r.from, s.decimals) + " to " + mhz(r.to));
-            width += r.to - r.from;
+namespace {
+
+// The rows of the summary, a step each, every frequency in the sweep's
+// decimals.
+class SummaryRows {
+public:
+    SummaryRows(const Summary& s, const std::vector<double>& z0) : s_(s), z0_(z0) {}
+
+    void gain() {
+        add("Gain dBi", spread_items(s_.gain, true));
+        for (std::size_t k = 0; k < s_.net.size() && k < z0_.size(); ++k) {
+            add("Net gain dBi against " + z0_text(z0_[k]) + " ohm", spread_items(s_.net[k], true));
         }
-        if (band.items.empty()) {
-            band.items.push_back("nowhere in the band");
+    }
+
+    void front_to_back() {
+        if (s_.beam) {
+            add("F/B dB", spread_items(s_.fb, false));
         } else {
-            band.items.push_back(short_mhz(width, s.decimals) + " MHz in all");
+            add("Pattern", {"omnidirectional", "F/B at most " + db_text(s_.fb.max.value) + " dB"});
         }
-        rows.push_back(band);
     }
-    if (s.estimate) {
-        const double diff = *s.estimate - s.estimate_mean;
-        std::string against = "against the NEC mean " + fixed(s.estimate_mean, 2) + " dBi";
-        if (s.estimate_range) {
-            against += " over " + short_mhz(s.estimate_range->from, s.decimals) + " to " +
-                       mhz(s.estimate_range->to);
+
+    void swr() {
+        for (std::size_t k = 0; k < s_.swr_max.size() && k < z0_.size(); ++k) {
+            const std::string against = "against " + z0_text(z0_[k]) + " ohm";
+            add("SWR " + against,
+                {"max " + swr_text(s_.swr_max[k].value) + " at " + mhz(s_.swr_max[k].mhz)});
+            std::vector<std::string> items;
+            double width = 0;
+            for (const FrequencyRange& r : s_.two_to_one[k]) {
+                items.push_back(mhz_text(r.from, s_.decimals) + " to " + mhz(r.to));
+                width += r.to - r.from;
+            }
+            items.push_back(items.empty() ? "nowhere in the band" : mhz(width) + " in all");
+            add("SWR 2:1 " + against, items);
         }
-        rows.push_back({SummaryRow::Figure,
-                        "Table estimate " + fixed(*s.estimate, 2) + " dBi " + against,
-                        {std::string(diff >= 0 ? "+" : "") + fixed(diff, 2) + " dB"}});
     }
-    if (s.capped) {
-        rows.push_back({SummaryRow::Note,
-                        "note: the refinement stopped at " + std::to_string(s.cap) +
-                            " points, four times the " + std::to_string(s.asked) +
-                            " asked (--points more)",
-                        {}});
+
+    void estimate() {
+        if (!s_.estimate) return;
+        const double diff = *s_.estimate - s_.estimate_mean;
+        std::string against = "against the NEC mean " + db_text(s_.estimate_mean) + " dBi";
+        if (s_.estimate_range) {
+            against += " over " + mhz_text(s_.estimate_range->from, s_.decimals) + " to " +
+                       mhz(s_.estimate_range->to);
+        }
+        add("Table estimate " + db_text(*s_.estimate) + " dBi " + against,
+            {std::string(diff >= 0 ? "+" : "") + db_text(diff) + " dB"});
     }
-    for (const Warning& w : s.warnings) {
-        rows.push_back({SummaryRow::Warning, warning_text(w, z0, design), {}});
+
+    void notes_and_warnings(bool design) {
+        if (s_.capped) {
+            rows_.push_back({SummaryRow::Note,
+                             "note: the refinement stopped at " + std::to_string(s_.cap) +
+                                 " points, four times the " + std::to_string(s_.asked) +
+                                 " asked (--points more)",
+                             {}});
+        }
+        for (const Warning& w : s_.warnings) {
+            rows_.push_back({SummaryRow::Warning, warning_text(w, z0_, design), {}});
+        }
     }
-    return rows;
+
+    std::vector<SummaryRow> rows() && { return std::move(rows_); }
+
+private:
+    std::string mhz(double f) const { return mhz_text(f, s_.decimals) + " MHz"; }
+
+    std::vector<std::string> spread_items(const Spread& x, bool with_max) const {
+        std::vector<std::string> items{"min " + db_text(x.min.value) + " at " + mhz(x.min.mhz),
+                                       "mean " + db_text(x.mean)};
+        if (with_max) items.push_back("max " + db_text(x.max.value) + " at " + mhz(x.max.mhz));
+        return items;
+    }
+
+    void add(std::string label, std::vector<std::string> items) {
+        rows_.push_back({SummaryRow::Figure, std::move(label), std::move(items)});
+    }
+
+    const Summary& s_;
+    const std::vector<double>& z0_;
+    std::vector<SummaryRow> rows_;
+};
+
+}  // namespace
+
+std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>& z0, bool design) {
+    SummaryRows rows(s, z0);
+    rows.gain();
+    rows.front_to_back();
+    rows.swr();
+    rows.estimate();
+    rows.notes_and_warnings(design);
+    return std::move(rows).rows();
 }
 
 std::vector<std::string> summary_lines(const Summary& s, const std::vector<double>& z0,
@@ -317,18 +349,19 @@ std::string table_text(const SweepResult& sweep, const std::vector<double>& z0) 
     for (const char* h : {"F/B dB", "F/R dB", "Phi", "Theta", "BW E", "BW H"}) heads.push_back(h);
     std::vector<std::vector<std::string>> rows;
     for (const Point& p : sweep.points) {
-        std::vector<std::string> row{mhz_text(p.mhz, decimals), fixed(p.z.real(), 1),
-                                     fixed(p.z.imag(), 1)};
+        std::vector<std::string> row{mhz_text(p.mhz, decimals), ohm_text(p.z.real()),
+                                     ohm_text(p.z.imag())};
         const Figures& f = p.figures;
         for (std::size_t k = 0; k < z0.size(); ++k) {
-            row.push_back(k < p.swr.size() ? fixed(p.swr[k], 2) : "-");
+            row.push_back(k < p.swr.size() ? swr_text(p.swr[k]) : "-");
         }
-        row.push_back(fixed(f.gain, 2));
+        row.push_back(db_text(f.gain));
         for (std::size_t k = 0; k < z0.size(); ++k) {
-            row.push_back(k < p.net.size() ? fixed(p.net[k], 2) : "-");
+            row.push_back(k < p.net.size() ? db_text(p.net[k]) : "-");
         }
-        for (std::string cell : {fixed(f.fb, 1), fixed(f.fr, 1), fixed(f.beam.phi, 0),
-                                 fixed(f.beam.theta, 0), fixed(f.bw_e, 0), fixed(f.bw_h, 0)}) {
+        for (std::string cell :
+             {db_text(f.fb), db_text(f.fr), degree_text(f.beam.phi), degree_text(f.beam.theta),
+              degree_text(f.bw_e), degree_text(f.bw_h)}) {
             row.push_back(cell);
         }
         rows.push_back(row);

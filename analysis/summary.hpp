@@ -89,8 +89,17 @@ std::string table_text(const SweepResult& sweep, const std::vector<double>& z0);
 
 // A frequency with as many decimals as show it exactly, from 1 up to 4.
 std::string mhz_text(double mhz);
-// A frequency with the given decimals.
+// A frequency with the given decimals: a sweep's are frequency_decimals,
+// in the table, the summary, the warnings and the files alike.
 std::string mhz_text(double mhz, int decimals);
+
+// One form a quantity, wherever a sweep's figures are shown (the table, the
+// summary, the warnings, the CSV): dB and dBi to 0.01, ohms to 0.1,
+// degrees to 0.1, an SWR to 0.01.
+std::string db_text(double db);
+std::string ohm_text(double ohms);
+std::string degree_text(double degrees);
+std::string swr_text(double swr);
 
 // A number with the given decimals; "-" for NaN.
 std::string fixed(double value, int decimals);

@@ -9,13 +9,14 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/summary.hpp"
 #include "analysis/sweep_plan.hpp"
 
 namespace analysis {
 
 namespace {
 
-std::string in_mhz(double mhz, int decimals) { return card_number(mhz, decimals) + " MHz"; }
+std::string in_mhz(double mhz, int decimals) { return mhz_text(mhz, decimals) + " MHz"; }
 
 // The first cuts of a symmetric structure ask for their halves alone.
 CutPlan halved(CutPlan plan) {
@@ -53,7 +54,7 @@ private:
     // nec2c's own segments, before any frequency: every deck is checked by
     // nec2c at once, and the size of its matrix sets the processes.
     void structure() {
-        const std::vector<NecOutput> out = engine_.run({{deck_.with_cards({}), 0, {}}});
+        const std::vector<NecOutput> out = engine_.run({{deck_.with_cards({}), 0, limit(0, 0)}});
         ++result_.processes;
         result_.structure = out.front().segments;
         if (result_.structure.empty()) throw EngineError("nec2c made no segments of the deck");
@@ -87,7 +88,7 @@ private:
             for (const Sample& x : f.patterns[0]) {
                 if (has_field(x) && (!top || x.gain > top->gain)) top = &x;
             }
-            if (!top) throw EngineError("nec2c finds no field at " + in_mhz(f.mhz, 6));
+            if (!top) throw EngineError("nec2c finds no field at " + in_mhz(f.mhz, grid_.decimals));
             beam_ = {top->theta, top->phi};
             const Segment* seg = o.segment(f.source_segment);
             if (!seg) throw EngineError("nec2c's output does not show the fed segment");
@@ -114,11 +115,11 @@ private:
         return r;
     }
 
-    // A chunk may run ten times what it should before it counts as spun.
+    // The structure's own run comes before its size is known: the
+    // limit for no frequencies.
     std::chrono::seconds limit(std::size_t frequencies, std::size_t per_frequency) const {
-        const double expected =
-            double(frequencies) * nec2c_seconds(result_.structure.size(), per_frequency);
-        return std::chrono::seconds(60 + long(std::ceil(10 * expected)));
+        return time_limit_for(double(frequencies) *
+                              nec2c_seconds(result_.structure.size(), per_frequency));
     }
 
     // Runs the requests; the indexes of the points they made or changed.
@@ -332,8 +333,9 @@ std::string band_refusal(const SweepSettings& s) {
                " decimals of a frequency card";
     }
     if (grid.decimals > most_decimals) {
-        return std::to_string(s.points) + " points from " + card_number(s.from, most_decimals) +
-               " to " + card_number(s.to, most_decimals) +
+        const int decimals = shown_decimals({s.from, s.to}, most_decimals);
+        return std::to_string(s.points) + " points from " + mhz_text(s.from, decimals) + " to " +
+               mhz_text(s.to, decimals) +
                " MHz lie closer together than frequency cards can tell apart";
     }
     return "";

@@ -86,8 +86,8 @@ void against_one_process(benchmark::State& state, const char* design) {
 
         Engine single(*nec2c);
         start = Clock::now();
-        benchmark::DoNotOptimize(
-            single.run({{whole_sweep_deck(*p.source.deck, p.settings), p.settings.points}}));
+        benchmark::DoNotOptimize(single.run({{whole_sweep_deck(*p.source.deck, p.settings),
+                                              p.settings.points, std::chrono::hours(1)}}));
         one += seconds_since(start);
     }
     const double n = double(state.iterations());

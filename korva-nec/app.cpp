@@ -1,6 +1,6 @@
 // One run of korva-nec: the options, the design or deck, the output files
-// made ready, the sweep with its progress, the files put in place, then the
-// table and summary.  Every error is caught here, once, and becomes its
+// made ready, the sweep with its progress, the files written, the table and
+// summary, then the files put in place.  Every error is caught here, once, and becomes its
 // line on standard error and status 2.  A signal ends the run where it
 // comes: the system layer's handler ends the children and removes every
 // temporary file and folder, so nothing half-made is left or put in place.
@@ -8,8 +8,13 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "analysis/output_names.hpp"
 #include "analysis/outputs.hpp"
@@ -60,6 +65,9 @@ struct OutputFiles {
         return false;
     }
 
+    // The files' contents, not yet in place: that waits until the table is
+    // on standard output, so that a failed standard output puts nothing
+    // in place.
     void write(const Options& o, const Source& src, const SweepResult& sweep,
                const Summary& summary, const std::vector<double>& z0) {
         try {
@@ -70,50 +78,85 @@ struct OutputFiles {
                 const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design, o.at};
                 plot->write(plot_bytes(sheet, o.plot_format, o.paper.value_or(Paper::A4)));
             }
-            sys::OutputFile* const all[] = {csv.get(), currents.get(), s1p.get(), plot.get()};
-            sys::commit_all(all, std::size(all));
         } catch (const sys::FileError& e) {
             throw InputError(std::string("cannot write ") + e.what());
         } catch (const PlotError& e) {
             throw InputError("cannot draw " + o.plot + ": " + e.what());
         }
     }
+
+    void commit() {
+        try {
+            sys::OutputFile* const all[] = {csv.get(), currents.get(), s1p.get(), plot.get()};
+            sys::commit_all(all, std::size(all));
+        } catch (const sys::FileError& e) {
+            throw InputError(std::string("cannot write ") + e.what());
+        }
+    }
 };
 
-int analyse(const Options& o) {
+// KORVA_NEC2C_TIME_LIMIT, seconds: the longest any nec2c run may take,
+// when shorter than the limit worked out for its deck; zero when unset.
+std::chrono::seconds time_limit_from_environment() {
+    const char* text = std::getenv("KORVA_NEC2C_TIME_LIMIT");
+    if (text == nullptr || *text == '\0') return std::chrono::seconds(0);
+    long seconds = 0;
+    const char* end = text + std::strlen(text);
+    const auto [at, err] = std::from_chars(text, end, seconds);
+    if (err != std::errc() || at != end || seconds <= 0) {
+        throw InputError(std::string("KORVA_NEC2C_TIME_LIMIT must be a whole number of seconds "
+                                     "above 0, not '") +
+                         text + "'");
+    }
+    return std::chrono::seconds(seconds);
+}
+
+SweepResult sweep_with_progress(const Options& o, const Source& src, const SweepSettings& s,
+                                Engine& engine) {
+    ProgressLine progress(!o.quiet);
+    try {
+        return run_sweep(*src.deck, s, engine, [&](int done, int all) {
+            progress.show("korva-nec: " + std::to_string(done) + " of " + std::to_string(all) +
+                          " points, " + fixed(progress.seconds(), 1) + " s");
+        });
+    } catch (const EngineError& e) {
+        throw InputError(o.file + ": " + e.what());
+    }
+}
+
+// The table and summary on standard output, or, when standard output holds
+// one of the files, the summary's notes and warnings on standard error.
+void report(const Options& o, const OutputFiles& files, const SweepResult& sweep,
+            const Summary& summary, const std::vector<double>& z0, bool design) {
+    if (!o.quiet && !files.on_standard_output()) {
+        std::string text = table_text(sweep, z0) + "\n";
+        for (const std::string& line : summary_lines(summary, z0, design)) text += line + "\n";
+        sys::write_standard_output(text);
+    } else {
+        for (const SummaryRow& row : summary_rows(summary, z0, design)) {
+            if (row.kind != SummaryRow::Figure) std::cerr << "korva-nec: " << row.text() << "\n";
+        }
+    }
+}
+
+// doing: what the run is at, for the message should memory run out.
+int analyse(const Options& o, std::string& doing) {
+    doing = "reading " + o.file;
     const Source src = load_source(o);
     const SweepSettings s = sweep_settings(o, src);
     const auto nec2c = find_nec2c();
     if (!nec2c) throw InputError("nec2c not found: install Debian's nec2c package");
 
+    doing = "making the output files ready";
     OutputFiles files(o);
-    Engine engine(*nec2c, s.jobs);
-    SweepResult sweep;
-    {
-        ProgressLine progress(!o.quiet);
-        try {
-            sweep = run_sweep(*src.deck, s, engine, [&](int done, int all) {
-                progress.show("korva-nec: " + std::to_string(done) + " of " + std::to_string(all) +
-                              " points, " + fixed(progress.seconds(), 1) + " s");
-            });
-        } catch (const EngineError& e) {
-            throw InputError(o.file + ": " + e.what());
-        }
-    }
+    Engine engine(*nec2c, s.jobs, time_limit_from_environment());
+    doing = "analysing " + o.file;
+    const SweepResult sweep = sweep_with_progress(o, src, s, engine);
     const Summary summary = summarise(sweep, src.estimate, src.band);
+    doing = "writing the output files";
     files.write(o, src, sweep, summary, s.z0);
-
-    if (!o.quiet && !files.on_standard_output()) {
-        std::string text = table_text(sweep, s.z0) + "\n";
-        for (const std::string& line : summary_lines(summary, s.z0, src.design)) {
-            text += line + "\n";
-        }
-        sys::write_standard_output(text);
-    } else {
-        for (const SummaryRow& row : summary_rows(summary, s.z0, src.design)) {
-            if (row.kind != SummaryRow::Figure) std::cerr << "korva-nec: " << row.text() << "\n";
-        }
-    }
+    report(o, files, sweep, summary, s.z0, src.design);
+    files.commit();
     return o.fail_on_warning && !summary.warnings.empty() ? 1 : 0;
 }
 
@@ -122,6 +165,7 @@ int analyse(const Options& o) {
 int korva_nec(const std::vector<std::string>& args) {
     sys::handle_ending_signals();
     int status = 2;
+    std::string doing = "reading the options";
     try {
         const Options o = parse_options(args);
         if (o.help) {
@@ -132,7 +176,7 @@ int korva_nec(const std::vector<std::string>& args) {
             sys::write_standard_output("korva-nec " KORVA_VERSION "\n");
             return 0;
         }
-        status = analyse(o);
+        status = analyse(o, doing);
     } catch (const UsageError& e) {
         std::cerr << "korva-nec: " << e.what() << " (korva-nec --help lists the options)\n";
         status = 2;
@@ -141,6 +185,9 @@ int korva_nec(const std::vector<std::string>& args) {
         status = 2;
     } catch (const sys::FileError& e) {
         std::cerr << "korva-nec: " << e.what() << "\n";
+        status = 2;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "korva-nec: out of memory " << doing << "\n";
         status = 2;
     } catch (const std::exception& e) {
         std::cerr << "korva-nec: " << e.what() << "\n";

@@ -28,7 +28,12 @@ TaskResult run_task(const std::string& nec2c, const Task& task) {
     try {
         analysis::Engine engine(nec2c, 1);
         const std::string deck = sweep_deck(design_deck(c.design, "korva-opt"), task.mhz);
-        analysis::NecOutput output = engine.run({{deck, int(task.mhz.size())}}).front();
+        analysis::NecOutput output =
+            engine
+                .run({{deck, int(task.mhz.size()),
+                       analysis::time_limit_for(task_cost(task.variables.N, task.mhz.size()) /
+                                                1000)}})
+                .front();
         r.points = point_figures(output, task.mhz);
     } catch (const std::exception& e) {
         r.error = e.what();

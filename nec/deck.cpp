@@ -143,92 +143,119 @@ std::vector<Card> cards_of(std::string_view text) {
     return cards;
 }
 
+enum class Section { Comments, Geometry, Program };
+
+// Where the reading stands: its section, the GE card that ended the
+// geometry, and the first card that ran the structure.
+struct Place {
+    Section section = Section::Comments;
+    int ge_line = 0, run_line = 0;
+    std::string run_card;
+};
+
+void check_known(const std::string& m, std::string_view card, int line) {
+    if (m == "CM" || m == "CE" || geometry_card(m) || program_card(m)) return;
+    throw DeckError(line_text(line) + "'" + std::string(card.substr(0, 2)) +
+                    "' is not a card nec2c knows");
+}
+
+// A card after the comments: in its own section, and one korva-nec can
+// run (one structure, one run, no file nec2c would read).
+void check_place(const Place& p, const std::string& m, int line) {
+    if (p.section == Section::Geometry && !geometry_card(m)) {
+        throw DeckError(line_text(line) + m + " before the GE card that ends the geometry");
+    }
+    if (p.section == Section::Program && geometry_card(m)) {
+        throw DeckError(line_text(line) + m + " after the GE card of line " +
+                        std::to_string(p.ge_line) + ", which ends the geometry");
+    }
+    if (m == "GF") {
+        throw DeckError(line_text(line) +
+                        "GF reads a Green's function file, which korva-nec cannot give nec2c");
+    }
+    if (m == "NX") {
+        throw DeckError(line_text(line) +
+                        "NX starts a second structure; korva-nec analyses one a deck");
+    }
+    if (p.run_line && sets_up_a_run(m)) {
+        throw DeckError(line_text(line) + m + " after the " + p.run_card + " of line " +
+                        std::to_string(p.run_line) +
+                        " starts a second run; korva-nec analyses one run a deck");
+    }
+}
+
+void advance(Place& p, const std::string& m, int line) {
+    if (m == "GE") {
+        p.section = Section::Program;
+        p.ge_line = line;
+    }
+    if (executes(m) && !p.run_line) {
+        p.run_line = line;
+        p.run_card = m;
+    }
+}
+
 }  // namespace
 
 Deck::Deck(std::string_view text) {
-    enum class Section { Comments, Geometry, Program } section = Section::Comments;
-    int ge_line = 0, run_line = 0;
-    std::string run_card;
+    Place place;
     const std::vector<Card> cards = cards_of(text);
     for (std::size_t c = 0; c < cards.size(); ++c) {
         const auto [card, line] = cards[c];
         const std::string m = mnemonic(card);
-        const bool known = m == "CM" || m == "CE" || geometry_card(m) || program_card(m);
-        if (!known) {
-            throw DeckError(line_text(line) + "'" + std::string(card.substr(0, 2)) +
-                            "' is not a card nec2c knows");
-        }
-        if (section == Section::Comments) {
-            if (m != "CM" && m != "CE") {
-                throw DeckError(line_text(line) + m + " before the CE card that ends the comments");
-            }
-            const std::string comment = comment_text(card);
-            if (title_.empty() && says_something(comment)) title_ = comment;
-            if (m == "CE") section = Section::Geometry;
-            kept_.emplace_back(card);
+        check_known(m, card, line);
+        if (place.section == Section::Comments) {
+            read_comment(card, m, line);
+            if (m == "CE") place.section = Section::Geometry;
             continue;
         }
         if (m == "CM" || m == "CE") {
             throw DeckError(line_text(line) + m + " after the comments' CE card");
         }
         if (m == "EN") break;
-        if (section == Section::Geometry && !geometry_card(m)) {
-            throw DeckError(line_text(line) + m + " before the GE card that ends the geometry");
-        }
-        if (section == Section::Program && geometry_card(m)) {
-            throw DeckError(line_text(line) + m + " after the GE card of line " +
-                            std::to_string(ge_line) + ", which ends the geometry");
-        }
-        if (m == "GF") {
-            throw DeckError(line_text(line) +
-                            "GF reads a Green's function file, which korva-nec cannot give nec2c");
-        }
-        if (m == "NX") {
-            throw DeckError(line_text(line) +
-                            "NX starts a second structure; korva-nec analyses one a deck");
-        }
-        if (run_line && sets_up_a_run(m)) {
-            throw DeckError(line_text(line) + m + " after the " + run_card + " of line " +
-                            std::to_string(run_line) +
-                            " starts a second run; korva-nec analyses one run a deck");
-        }
+        check_place(place, m, line);
         const bool tapered_next = c + 1 < cards.size() && mnemonic(cards[c + 1].text) == "GC";
         const std::vector<double> f = fields(card, line);
         check_wire(m, f, line, tapered_next);
-
-        if (m == "GE") {
-            section = Section::Program;
-            ge_line = line;
-        }
-        if (m == "EX") has_source_ = true;
-        if (executes(m) && !run_line) {
-            run_line = line;
-            run_card = m;
-        }
-        if (m == "GE" || m == "GN") {
-            const double flag = at(f, 0);
-            if (m == "GE" ? flag != 0 : flag != -1) free_space_ = false;
-        }
-        if (m == "FR") {
-            const FrequencyRange span = fr_span(f);
-            if (!range_) {
-                range_ = span;
-            } else {
-                range_->from = std::min(range_->from, span.from);
-                range_->to = std::max(range_->to, span.to);
-            }
-        }
-        if (m == "ZO") {
-            const auto z = std::find_if(f.begin(), f.end(), [](double v) { return v > 0; });
-            if (z == f.end()) throw DeckError(line_text(line) + "ZO card without an impedance");
-            z0_ = *z;
-        }
+        advance(place, m, line);
+        note(m, f, line);
         if (!dropped(m)) kept_.emplace_back(card);
     }
-    if (section == Section::Comments) {
+    if (place.section == Section::Comments) {
         throw DeckError("no CE card ends the comments, and no geometry follows");
     }
-    if (section == Section::Geometry) throw DeckError("no GE card ends the geometry");
+    if (place.section == Section::Geometry) throw DeckError("no GE card ends the geometry");
+}
+
+void Deck::read_comment(std::string_view card, const std::string& m, int line) {
+    if (m != "CM" && m != "CE") {
+        throw DeckError(line_text(line) + m + " before the CE card that ends the comments");
+    }
+    const std::string comment = comment_text(card);
+    if (title_.empty() && says_something(comment)) title_ = comment;
+    kept_.emplace_back(card);
+}
+
+void Deck::note(const std::string& m, const std::vector<double>& f, int line) {
+    if (m == "EX") has_source_ = true;
+    if (m == "GE" || m == "GN") {
+        const double flag = at(f, 0);
+        if (m == "GE" ? flag != 0 : flag != -1) free_space_ = false;
+    }
+    if (m == "FR") {
+        const FrequencyRange span = fr_span(f);
+        if (!range_) {
+            range_ = span;
+        } else {
+            range_->from = std::min(range_->from, span.from);
+            range_->to = std::max(range_->to, span.to);
+        }
+    }
+    if (m == "ZO") {
+        const auto z = std::find_if(f.begin(), f.end(), [](double v) { return v > 0; });
+        if (z == f.end()) throw DeckError(line_text(line) + "ZO card without an impedance");
+        z0_ = *z;
+    }
 }
 
 std::string Deck::with_cards(const std::vector<std::string>& cards,

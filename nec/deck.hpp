@@ -51,6 +51,13 @@ public:
                            const std::string& geometry_card = "", bool currents = false) const;
 
 private:
+    // A card of the comments: its title, if it is the first to say
+    // something.
+    void read_comment(std::string_view card, const std::string& mnemonic, int line);
+    // What a program or geometry card tells of the deck: its source, its
+    // ground, its frequencies, its reference impedance.
+    void note(const std::string& mnemonic, const std::vector<double>& fields, int line);
+
     std::vector<std::string> kept_;
     std::optional<FrequencyRange> range_;
     std::optional<double> z0_;

@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <semaphore>
+#include <system_error>
 #include <thread>
 
 #include "system/child.hpp"
@@ -39,6 +40,16 @@ std::string read_whole(const fs::path& path) {
         return sys::read_regular_file(path.string());
     } catch (const sys::FileError& e) {
         throw EngineError(std::string("cannot read nec2c's output: ") + e.what());
+    }
+}
+
+// What a nec2c that failed left, if anything: it may have ended before
+// making the file.
+std::string read_if_there(const fs::path& path) {
+    try {
+        return sys::read_regular_file(path.string());
+    } catch (const sys::FileError&) {
+        return "";
     }
 }
 
@@ -91,17 +102,27 @@ struct Run {
     explicit Run(std::size_t decks) : partial(decks, 0) {}
     std::mutex mutex;
     std::condition_variable changed;
-    int finished = 0;
-    int points_done = 0;       // of the finished chunks
-    std::vector<int> partial;  // frequencies done in each running chunk
-    std::string error;         // the first failure
+    std::size_t workers_done = 0;  // threads that have taken their last deck
+    int points_done = 0;           // of the finished chunks
+    std::vector<int> partial;      // frequencies done in each running chunk
+    std::string error;             // the first failure
+    bool out_of_memory = false;    // the first failure, when no message could be kept
     std::atomic<bool> stop{false};
     std::vector<sys::Child*> children;  // those running now
     std::chrono::duration<double> read_time{0};
 
-    void fail(const std::string& message) {
+    // Never throws: a message that cannot be kept for want of memory (or
+    // none, nullptr) is kept as memory run out.
+    void fail(const char* message) noexcept {
         std::lock_guard lock(mutex);
-        if (error.empty()) error = message;
+        if (error.empty() && !out_of_memory) {
+            out_of_memory = message == nullptr;
+            try {
+                if (message != nullptr) error = message;
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+            }
+        }
         stop = true;
         for (sys::Child* child : children) child->end();
     }
@@ -120,9 +141,13 @@ struct Run {
     }
     void done(std::size_t chunk, int points) {
         std::lock_guard lock(mutex);
-        ++finished;
         points_done += points;
         partial[chunk] = 0;
+        changed.notify_all();
+    }
+    void worker_done() {
+        std::lock_guard lock(mutex);
+        ++workers_done;
         changed.notify_all();
     }
     int frequencies_done() const {
@@ -149,30 +174,44 @@ std::string seconds_text(std::chrono::seconds s) {
 }
 
 // Waits for nec2c, telling the run how far it has got; ends it at the
-// deck's time limit.
-int wait_for(sys::Child& child, const ChunkDeck& deck, std::size_t index, const fs::path& dir,
-             Run& run) {
+// time limit.
+int wait_for(sys::Child& child, const ChunkDeck& deck, std::chrono::seconds limit,
+             std::size_t index, const fs::path& dir, Run& run) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     GrowingOutput output(dir / "out.txt");
     for (;;) {
-        const Clock::time_point next = Clock::now() + std::chrono::milliseconds(100);
+        const Clock::time_point next =
+            std::min(Clock::now() + std::chrono::milliseconds(100), start + limit);
         if (const auto status = child.wait_until(next)) return *status;
         run.progressed(index, std::min(deck.points - 1, output.frequencies_done()));
-        if (deck.time_limit.count() > 0 && Clock::now() - start > deck.time_limit) {
+        if (Clock::now() >= start + limit) {
             child.end();
             child.wait();
-            throw EngineError("nec2c ran past its time limit (" + seconds_text(deck.time_limit) +
-                              " for " + std::to_string(deck.points) +
-                              (deck.points == 1 ? " frequency" : " frequencies") +
-                              ") and was ended: it spins on some decks");
+            const std::string frequencies =
+                deck.points == 0 ? ""
+                                 : " for " + std::to_string(deck.points) +
+                                       (deck.points == 1 ? " frequency" : " frequencies");
+            throw EngineError("nec2c ran past its time limit (" + seconds_text(limit) +
+                              frequencies + ") and was ended: it spins on some decks");
         }
     }
 }
 
+// Why a nec2c that ended with a status other than 0 failed: what it said
+// on standard error (it ran out of memory, say), which comes before the
+// last line of its output, then only where it stopped; else its status.
+std::string failure_of(int status, const fs::path& dir) {
+    std::string message = nec2c_message(read_if_there(dir / "log.txt"));
+    if (message.rfind("nec2c: ", 0) == 0) message.erase(0, 7);
+    if (message.empty()) message = nec2c_message(read_if_there(dir / "out.txt"));
+    const std::string ended = "ended with status " + std::to_string(WEXITSTATUS(status));
+    return "nec2c: " + (message.empty() ? ended + " and no message" : message);
+}
+
 // True when the output was read.
-bool run_chunk(const fs::path& nec2c, const ChunkDeck& deck, std::size_t index, Run& run,
-               NecOutput& output) {
+bool run_chunk(const fs::path& nec2c, const ChunkDeck& deck, std::chrono::seconds limit,
+               std::size_t index, Run& run, NecOutput& output) {
     if (run.stop) return false;
     const sys::TempFolder folder("korva-nec");
     const fs::path dir = folder.path();
@@ -182,7 +221,7 @@ bool run_chunk(const fs::path& nec2c, const ChunkDeck& deck, std::size_t index, 
         sys::Child child(nec2c_settings(nec2c, dir));
         run.started(&child);
         try {
-            status = wait_for(child, deck, index, dir, run);
+            status = wait_for(child, deck, limit, index, dir, run);
         } catch (...) {
             run.ended(&child);
             throw;
@@ -195,20 +234,8 @@ bool run_chunk(const fs::path& nec2c, const ChunkDeck& deck, std::size_t index, 
         throw EngineError("nec2c ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
                           strsignal(WTERMSIG(status)) + ")");
     }
+    if (WEXITSTATUS(status) != 0) throw EngineError(failure_of(status, dir));
     const std::string text = read_whole(dir / "out.txt");
-    if (WEXITSTATUS(status) != 0) {
-        // What nec2c says on standard error (it ran out of memory, say)
-        // comes before the last line of its output, which is then only
-        // where it stopped.
-        std::string message = nec2c_message(read_whole(dir / "log.txt"));
-        if (message.rfind("nec2c: ", 0) == 0) message.erase(0, 7);
-        if (message.empty()) message = nec2c_message(text);
-        if (message.empty()) {
-            message =
-                "failed with status " + std::to_string(WEXITSTATUS(status)) + " and no message";
-        }
-        throw EngineError("nec2c: " + message);
-    }
     const auto start = std::chrono::steady_clock::now();
     try {
         output = read_nec_output(text);
@@ -221,7 +248,50 @@ bool run_chunk(const fs::path& nec2c, const ChunkDeck& deck, std::size_t index, 
     return true;
 }
 
+// One of the run's threads: decks in turn until none is left or the run
+// has failed.
+void work(const fs::path& nec2c, const std::vector<ChunkDeck>& decks, std::chrono::seconds longest,
+          const Engine::OnOutput& on_output, std::atomic<std::size_t>& next, Run& run,
+          std::vector<NecOutput>& outputs) {
+    for (std::size_t i; !run.stop && (i = next++) < decks.size();) {
+        const std::chrono::seconds limit =
+            longest.count() > 0 ? std::min(longest, decks[i].time_limit) : decks[i].time_limit;
+        try {
+            if (run_chunk(nec2c, decks[i], limit, i, run, outputs[i]) && on_output) {
+                on_output(i, outputs[i]);
+            }
+        } catch (const std::bad_alloc&) {
+            run.fail("out of memory reading nec2c's output");
+        } catch (const std::exception& e) {
+            run.fail(e.what());
+        }
+        run.done(i, decks[i].points);
+    }
+    run.worker_done();
+}
+
+// A thread that could not be made (the system's limit, or memory) fails
+// the run; nothing escapes while the threads made already run.
+void thread_failed(Run& run, const std::exception& e) noexcept {
+    try {
+        const auto* system = dynamic_cast<const std::system_error*>(&e);
+        const std::string why = system ? system->code().message() : "out of memory";
+        run.fail(("cannot start a thread for nec2c: " + why).c_str());
+    } catch (const std::bad_alloc&) {
+        run.fail(nullptr);
+    }
+}
+
 }  // namespace
+
+ChunkDeck::ChunkDeck(std::string deck, int frequencies, std::chrono::seconds limit)
+    : text(std::move(deck)), points(frequencies), time_limit(limit) {
+    if (limit.count() <= 0) throw std::invalid_argument("a nec2c run needs a time limit");
+}
+
+std::chrono::seconds time_limit_for(double expected_seconds) {
+    return std::chrono::seconds(60 + long(std::ceil(10 * std::max(0.0, expected_seconds))));
+}
 
 std::optional<fs::path> find_nec2c() {
     const sys::FoundProgram found = sys::find_program("nec2c");
@@ -287,38 +357,44 @@ std::vector<NecOutput> Engine::run(const std::vector<ChunkDeck>& decks, const Pr
                                    const OnOutput& on_output) {
     Run run(decks.size());
     std::vector<NecOutput> outputs(decks.size());
+    std::atomic<std::size_t> next{0};
+    const std::size_t count =
+        at_once_ > 0 ? std::min(std::size_t(at_once_), decks.size()) : decks.size();
     std::vector<std::thread> threads;
-    const std::ptrdiff_t at_once = at_once_ > 0 ? at_once_ : std::ptrdiff_t(decks.size());
-    std::counting_semaphore<> slots(std::max<std::ptrdiff_t>(1, at_once));
-    for (std::size_t i = 0; i < decks.size(); ++i) {
-        threads.emplace_back([&, i] {
-            slots.acquire();
-            try {
-                if (run_chunk(nec2c_, decks[i], i, run, outputs[i]) && on_output) {
-                    on_output(i, outputs[i]);
-                }
-            } catch (const std::exception& e) {
-                run.fail(e.what());
-            }
-            slots.release();
-            run.done(i, decks[i].points);
-        });
+    threads.reserve(count);
+    // A thread that cannot be made fails the run: those made already
+    // stop, and are waited for below.
+    try {
+        while (threads.size() < count) {
+            threads.emplace_back(work, std::cref(nec2c_), std::cref(decks), longest_,
+                                 std::cref(on_output), std::ref(next), std::ref(run),
+                                 std::ref(outputs));
+        }
+    } catch (const std::exception& e) {
+        thread_failed(run, e);
     }
     {
         std::unique_lock lock(run.mutex);
-        const int all = int(decks.size());
-        while (run.finished < all) {
+        while (run.workers_done < threads.size()) {
             run.changed.wait_for(lock, std::chrono::milliseconds(100));
-            if (progress) {
+            if (progress && !run.stop) {
                 const int points = run.frequencies_done();
                 lock.unlock();
-                progress(points);
+                // What it throws fails the run, once the threads are done.
+                try {
+                    progress(points);
+                } catch (const std::bad_alloc&) {
+                    run.fail(nullptr);
+                } catch (const std::exception& e) {
+                    run.fail(e.what());
+                }
                 lock.lock();
             }
         }
     }
     for (std::thread& t : threads) t.join();
     read_time_ += run.read_time;
+    if (run.out_of_memory) throw std::bad_alloc();
     if (!run.error.empty()) throw EngineError(run.error);
     return outputs;
 }

@@ -18,6 +18,7 @@
 namespace analysis {
 
 // nec2c beside this program or in PATH's folders from the root, or nullopt.
+// The one search for it: both programs call this.
 std::optional<std::filesystem::path> find_nec2c();
 
 // A deck nec2c rejected, or a run that failed: the message for the user.
@@ -25,29 +26,41 @@ class EngineError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One nec2c run.  Every run has a time limit: a nec2c that spins (it does
+// on some decks) is ended there and fails the run, so that no caller
+// waits for ever.
 struct ChunkDeck {
+    // Throws std::invalid_argument for a limit that is not above zero.
+    ChunkDeck(std::string text, int points, std::chrono::seconds time_limit);
+
     std::string text;
     int points = 0;  // frequencies in the deck, for progress
-    // How long its nec2c may take before it counts as spinning and is
-    // ended; zero for no limit.
-    std::chrono::seconds time_limit{0};
+    std::chrono::seconds time_limit;
 };
 
-// The processes to run at once for a structure of so many segments: the
-// CPUs this process may use (its affinity mask), fewer when the memory
-// available would not hold as many matrices of that size.
+// A time limit for a run nec2c is expected to finish in so many seconds:
+// ten times that and a minute besides, so that only a spinning nec2c
+// meets it.
+std::chrono::seconds time_limit_for(double expected_seconds);
+
+// The nec2c processes to run at once, each for a structure of at most so
+// many segments: the CPUs of this process's affinity mask, fewer when the
+// memory available would not hold as many matrices of that size; at least
+// one.  A caller that runs decks of several sizes passes the largest.
 int default_jobs(std::size_t segments);
 
 class Engine {
 public:
     // At most `at_once` processes run together (0: all of a run's decks).
-    explicit Engine(std::filesystem::path nec2c, int at_once = 0)
-        : nec2c_(std::move(nec2c)), at_once_(at_once) {}
+    // longest, when above zero, shortens every deck's time limit to it.
+    explicit Engine(std::filesystem::path nec2c, int at_once = 0,
+                    std::chrono::seconds longest = std::chrono::seconds(0))
+        : nec2c_(std::move(nec2c)), at_once_(at_once), longest_(longest) {}
 
     // Called on the calling thread about ten times a second and when a
-    // chunk ends, with the frequencies done: those of the finished chunks
-    // and those the running ones have finished, read from their output as
-    // it grows.
+    // chunk ends, until the run fails, with the frequencies done: those of
+    // the finished chunks and those the running ones have finished, read
+    // from their output as it grows.  What it throws fails the run.
     using Progress = std::function<void(int points_done)>;
 
     // Called on the thread that read a deck's output, with the deck's index,
@@ -55,8 +68,11 @@ public:
     // too.  What it throws fails the run.
     using OnOutput = std::function<void(std::size_t deck, const NecOutput& output)>;
 
-    // The outputs in the order of the decks.  Raises EngineError: the
-    // first failure, after the run's other children are ended.
+    // The outputs in the order of the decks, each read on one of at most
+    // `at_once` threads made for the run.  Raises EngineError: the first
+    // failure (a thread or folder that cannot be had, a run past its time
+    // limit, nec2c's own), after the run's other children are ended and
+    // its folders removed.
     std::vector<NecOutput> run(const std::vector<ChunkDeck>& decks, const Progress& progress = {},
                                const OnOutput& on_output = {});
 
@@ -66,6 +82,7 @@ public:
 private:
     std::filesystem::path nec2c_;
     int at_once_;
+    std::chrono::seconds longest_;
     std::chrono::duration<double> read_time_{0};
 };
 

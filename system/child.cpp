@@ -2,6 +2,7 @@
 // private temporary folders; both owned, both undone by the signal handler.
 #include "system/child.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -216,7 +217,12 @@ TempFolder::TempFolder(const std::string& prefix) {
         } else if (::mkdtemp(pattern.data()) == nullptr) {
             err = errno;
             failure = "";
+        } else if ((fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+            err = errno;
+            failure = "";
+            ::rmdir(pattern.c_str());
         } else if (!removed_.hold(pattern, RemovedOnSignal::Kind::Folder)) {
+            ::close(fd_);
             ::rmdir(pattern.c_str());
             failure = "too many at once";
         }
@@ -229,10 +235,22 @@ TempFolder::TempFolder(const std::string& prefix) {
 }
 
 TempFolder::~TempFolder() {
-    // Should something in it refuse to go, it is left in the system's
-    // temporary folder, which is cleared in due course.
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    // Its entries through the descriptor held from the start, so that a
+    // process out of descriptors still empties it; a folder inside it
+    // needs more.  Should something refuse to go, it is left in the
+    // system's temporary folder, which is cleared in due course.
+    if (DIR* entries = ::fdopendir(fd_)) {
+        while (const dirent* e = ::readdir(entries)) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == ".." || ::unlinkat(fd_, e->d_name, 0) == 0) continue;
+            std::error_code ignored;
+            std::filesystem::remove_all(path_ + "/" + e->d_name, ignored);
+        }
+        ::closedir(entries);
+    } else {
+        ::close(fd_);
+    }
+    ::rmdir(path_.c_str());
     removed_.release();
 }
 

@@ -86,6 +86,7 @@ public:
 
 private:
     std::string path_;
+    int fd_ = -1;  // the folder itself, held so that it can be emptied with no descriptor left
     RemovedOnSignal removed_;
 };
 

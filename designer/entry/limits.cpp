@@ -27,15 +27,20 @@ std::string_view highest_frequency_refusal(float F1, float FH) {
 
 bool diameters_too_large(float DIAF, float DIAR) { return DIAR > 8.0f || DIAF > 2.0f; }
 
+std::string band_refusal(float F1, float FH) {
+    if (!lowest_frequency_ok(F1)) {
+        return "F1 " + text(F1) + " MHz: the designer's band starts at 2 MHz";
+    }
+    if (!(FH > F1)) return "FH " + text(FH) + " MHz lies below F1 " + text(F1) + " MHz";
+    if (FH > 20000.0f) return "FH " + text(FH) + " MHz: the designer's band ends at 20000 MHz";
+    if (double(FH) / double(F1) > 40.0) {
+        return "FH " + text(FH) + " MHz is more than 40 times F1 " + text(F1) + " MHz";
+    }
+    return "";
+}
+
 std::string recalled_design_refusal(const Design& g) {
-    if (!lowest_frequency_ok(g.F1)) {
-        return "F1 " + text(g.F1) + " MHz: the designer's band starts at 2 MHz";
-    }
-    if (!(g.FH > g.F1)) return "FH " + text(g.FH) + " MHz lies below F1 " + text(g.F1) + " MHz";
-    if (g.FH > 20000.0f) return "FH " + text(g.FH) + " MHz: the designer's band ends at 20000 MHz";
-    if (double(g.FH) / double(g.F1) > 40.0) {
-        return "FH " + text(g.FH) + " MHz is more than 40 times F1 " + text(g.F1) + " MHz";
-    }
+    if (std::string refusal = band_refusal(g.F1, g.FH); !refusal.empty()) return refusal;
     if (!(g.TAU > 0.0f && g.TAU < 1.0f)) {
         return "TAU " + text(g.TAU) +
                ": each element must be shorter than the one behind it "

@@ -21,6 +21,10 @@ bool diameters_too_large(float DIAF, float DIAR);
 // The most elements the TAU and SIGMA route allows.
 inline constexpr float most_elements = 60.0f;
 
+// Why the designer would not take a band of F1 to FH MHz ("" when it
+// would): the band's limits above, each reason naming the value.
+std::string band_refusal(float F1, float FH);
+
 // Why a recalled design cannot be a log-periodic array the designer would
 // make ("" when it can): its band, its diameters, its element count, a
 // TAU of 1 or more (every element as long as the last) or a SIGMA of 0.

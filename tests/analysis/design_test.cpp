@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <regex>
+#include <tuple>
 
+#include "analysis/design_source.hpp"
 #include "tests/support/analysis/analysis_harness.hpp"
 #include "tests/support/work_dir.hpp"
 
@@ -146,6 +148,15 @@ TEST(DesignTest, TheDesignersOwnReasons) {
          " 2  90  .9  .17  952.561  11  146.2505  430.1486  .5 \r\n",
          {},
          "wide.lpa: FH 90 MHz is more than 40 times F1 2 MHz"},
+        {"hundred.lpd",
+         " 2  100  .8  .15  314.8688  4  129.0446  430.1486  .5  .5  .5  150 \r\n",
+         {},
+         "hundred.lpd: FH 100 MHz is more than 40 times F1 2 MHz"},
+        {"negative.lpd",
+         " 14  20  -.5  .15  314.8688  4  129.0446  430.1486  .5  .5  .5  150 \r\n",
+         {},
+         "negative.lpd: TAU -0.5: each element must be shorter than the one behind it (TAU "
+         "below 1)"},
         {"many.lpd",
          " 3  90  .9  .17  952.561  61  146.2505  430.1486  .5  .375  .625  200 \r\n",
          {},
@@ -184,6 +195,40 @@ TEST(DesignTest, TheDesignersOwnReasons) {
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fs::exists("out.csv") || fs::exists("out.png")) << c.message;
         EXPECT_TRUE(fs::is_empty("tmp")) << c.message;
+    }
+}
+
+// The designer's checks as both programs call them: the band alone (a
+// search's band from its command line) and a recalled design.
+TEST(DesignTest, TheRefusalsBothProgramsShare) {
+    const std::tuple<double, double, const char*> bands[] = {
+        {2, 100, "FH 100 MHz is more than 40 times F1 2 MHz"},
+        {2, 80, ""},
+        {1.5, 20, "F1 1.5 MHz: the designer's band starts at 2 MHz"},
+        {14, 14, "FH 14 MHz lies below F1 14 MHz"},
+        {1000, 30000, "FH 30000 MHz: the designer's band ends at 20000 MHz"},
+        {14, 30, ""},
+    };
+    for (const auto& [from, to, message] : bands) {
+        EXPECT_EQ(analysis::design_band_refusal(from, to), message) << from << " to " << to;
+    }
+    ScopedTempDir dir;
+    testing_support::copy_fixture("designer/typical.lpd");
+    const std::string typical = read_file("typical.lpd");
+    const designer::Design g =
+        analysis::recalled_design(typical, analysis::DesignFormat::LPD, std::nullopt);
+    EXPECT_GT(g.N, 0);
+    EXPECT_GT(g.RIN, 0);  // calculated
+    EXPECT_EQ(analysis::recalled_design(typical, analysis::DesignFormat::LPD, 300.0).ZCHAR, 300);
+    try {
+        analysis::recalled_design(
+            " 14  30  1.5  .17  952.561  11  146.2505  430.1486  .5  .375  "
+            ".625  200 \r\n",
+            analysis::DesignFormat::LPD, std::nullopt);
+        ADD_FAILURE() << "TAU 1.5 recalled";
+    } catch (const analysis::DesignError& e) {
+        EXPECT_STREQ(e.what(),
+                     "TAU 1.5: each element must be shorter than the one behind it (TAU below 1)");
     }
 }
 

@@ -104,7 +104,7 @@ std::smatch estimate_line(const std::string& out) {
     std::smatch m;
     std::regex_search(out, m,
                       std::regex("\nTable estimate 8\\.00 dBi against the NEC mean ([0-9.]+) dBi"
-                                 "( over 14\\.0 to 30\\.0 MHz)?: ([-+][0-9.]+) dB\n"));
+                                 "( over 14\\.0+ to 30\\.0+ MHz)?: ([-+][0-9.]+) dB\n"));
     return m;
 }
 
@@ -232,8 +232,9 @@ TEST(FiguresTest, ABeamsRowsAgainstNec2cRunDirectly) {
         const analysis::FrequencyBlock& f = one.frequencies[0];
         ASSERT_EQ(f.patterns.size(), 2u);
         SCOPED_TRACE(row[0] + " MHz");
-        EXPECT_NEAR(number(row[1]), f.z.real(), 0.01 + 1e-4 * std::abs(f.z.real()));
-        EXPECT_NEAR(number(row[2]), f.z.imag(), 0.01 + 1e-4 * std::abs(f.z.imag()));
+        // Ohms to 0.1, as the table shows them.
+        EXPECT_NEAR(number(row[1]), f.z.real(), 0.051 + 1e-4 * std::abs(f.z.real()));
+        EXPECT_NEAR(number(row[2]), f.z.imag(), 0.051 + 1e-4 * std::abs(f.z.imag()));
         const double front = f.patterns[0].at(0).gain, back = f.patterns[1].at(0).gain;
         EXPECT_NEAR(number(row[3]), front, 0.011);
         EXPECT_NEAR(number(row[4]), front - back, 0.021);

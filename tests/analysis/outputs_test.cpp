@@ -49,8 +49,8 @@ TEST(OutputsTest, CsvHeaderAndRows) {
     EXPECT_EQ(csv_text(two_points(), {50, 153.9}),
               "mhz,r_ohm,x_ohm,gain_dbi,fb_db,fr_db,phi_deg,theta_deg,bw_e_deg,bw_h_deg,swr_50,"
               "swr_153.9,net_50,net_153.9\n"
-              "14.0,100.0,-50.00,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000,6.900,7.500\n"
-              "14.5,50.00,0,7.500,20.25,11.00,0,90.00,64.00,,2.61803,1.000,6.900,7.500\n");
+              "14.0,100.0,-50.0,7.50,20.25,11.00,0.0,90.0,64.0,,2.62,1.00,6.90,7.50\n"
+              "14.5,50.0,0.0,7.50,20.25,11.00,0.0,90.0,64.0,,2.62,1.00,6.90,7.50\n");
 }
 
 // A row has every cell of the heading, empty where the figure is missing:
@@ -63,7 +63,7 @@ TEST(OutputsTest, EveryRowHasEveryCell) {
     p.swr = {std::numeric_limits<double>::infinity()};
     p.net.clear();
     const std::string text = csv_text(s, {50, 153.9});
-    EXPECT_EQ(text.substr(text.rfind("14.5")), "14.5,50.00,0,,,,,,,,,,,\n");
+    EXPECT_EQ(text.substr(text.rfind("14.5")), "14.5,50.0,0.0,,,,,,,,,,,\n");
 }
 
 TEST(OutputsTest, TheCurrentsOfEverySegment) {
@@ -73,10 +73,10 @@ TEST(OutputsTest, TheCurrentsOfEverySegment) {
     s.points[1].currents = {{0.02, 0}, {0, 0.001}};
     EXPECT_EQ(currents_csv_text(s),
               "mhz,tag,segment,x_m,y_m,z_m,length_m,i_real,i_imag,i_mag,i_phase_deg\n"
-              "14.0,1,1,0,0,-0.2500,0.5000,0.01000,0.01000,0.0141421,45.00\n"
-              "14.0,1,2,0,0,0.2500,0.5000,0.005000,-0.005000,0.00707107,-45.00\n"
-              "14.5,1,1,0,0,-0.2500,0.5000,0.02000,0,0.02000,0\n"
-              "14.5,1,2,0,0,0.2500,0.5000,0,0.001000,0.001000,90.00\n");
+              "14.0,1,1,0,0,-0.2500,0.5000,0.01000,0.01000,0.0141421,45.0\n"
+              "14.0,1,2,0,0,0.2500,0.5000,0.005000,-0.005000,0.00707107,-45.0\n"
+              "14.5,1,1,0,0,-0.2500,0.5000,0.02000,0,0.02000,0.0\n"
+              "14.5,1,2,0,0,0.2500,0.5000,0,0.001000,0.001000,90.0\n");
 }
 
 TEST(OutputsTest, TouchstoneLines) {

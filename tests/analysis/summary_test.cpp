@@ -52,7 +52,7 @@ TEST(SummaryTest, FiguresOverTheBand) {
                   "Gain dBi: min 6.00 at 15.0 MHz, mean 7.50, max 8.00 at 14.0 MHz",
                   "Net gain dBi against 50 ohm: min 5.82 at 15.0 MHz, mean 7.33, max 7.96 at 14.0 "
                   "MHz",
-                  "F/B dB: min 12.0 at 15.0 MHz, mean 19.5",
+                  "F/B dB: min 12.00 at 15.0 MHz, mean 19.50",
                   "SWR against 50 ohm: max 1.90 at 18.0 MHz",
                   "SWR 2:1 against 50 ohm: 14.0 to 18.0 MHz, 4.0 MHz in all",
                   "Table estimate 8.50 dBi against the NEC mean 7.50 dBi: +1.00 dB",
@@ -122,19 +122,19 @@ TEST(SummaryTest, AWarningForEveryRange) {
     ASSERT_EQ(sum.warnings.size(), 5u);
     const std::vector<double> z0{141.9};
     EXPECT_EQ(warning_text(sum.warnings[0], z0, true),
-              "warning: F/B under 10 dB from 21.5 to 22.0 MHz (lowest -1.6 dB at 21.75 MHz)");
+              "warning: F/B under 10 dB from 21.50 to 22.00 MHz (lowest -1.60 dB at 21.75 MHz)");
     EXPECT_EQ(warning_text(sum.warnings[1], z0, true),
-              "warning: beam more than 10 degrees off the boom axis at 21.75 MHz (up to 180 "
+              "warning: beam more than 10 degrees off the boom axis at 21.75 MHz (up to 180.0 "
               "degrees)");
     EXPECT_EQ(warning_text(sum.warnings[1], z0, false),
               "warning: beam more than 10 degrees off its direction at the lowest frequency at "
-              "21.75 MHz (up to 180 degrees)");
+              "21.75 MHz (up to 180.0 degrees)");
     EXPECT_EQ(warning_text(sum.warnings[2], z0, true),
               "warning: SWR against 141.9 ohm above 2 at 21.75 MHz (up to 2.50)");
     EXPECT_EQ(warning_text(sum.warnings[3], z0, true),
-              "warning: F/B under 10 dB at 23.0 MHz (lowest 9.5 dB)");
+              "warning: F/B under 10 dB at 23.00 MHz (lowest 9.50 dB)");
     EXPECT_EQ(warning_text(sum.warnings[4], z0, true),
-              "warning: SWR against 141.9 ohm above 2 at 23.0 MHz (up to 2.20)");
+              "warning: SWR against 141.9 ohm above 2 at 23.00 MHz (up to 2.20)");
 }
 
 // Without a beam there is no front or back: no F/B or direction warnings,
@@ -146,7 +146,7 @@ TEST(SummaryTest, AnOmnidirectionalPatternHasNoDirectionWarnings) {
     ASSERT_EQ(sum.warnings.size(), 1u);
     EXPECT_EQ(sum.warnings[0].kind, Warning::HighSwr);
     const std::vector<std::string> lines = summary_lines(sum, {50}, false);
-    EXPECT_EQ(lines[2], "Pattern: omnidirectional, F/B at most 0.2 dB");
+    EXPECT_EQ(lines[2], "Pattern: omnidirectional, F/B at most 0.20 dB");
 }
 
 TEST(SummaryTest, MissingFiguresStayOutOfTheMeans) {
@@ -175,11 +175,11 @@ TEST(SummaryTest, TheTableIsAlignedWithOneNumberOfDecimals) {
     EXPECT_EQ(table_text(s, {50}),
               "    MHz  R ohm  X ohm  SWR 50  Gain dBi  Net 50  F/B dB  F/R dB  Phi  Theta  BW E  "
               "BW H\n"
-              "14.0000   60.0    0.0    1.20      8.12    8.09    20.0    19.0    0     90    60  "
+              "14.0000   60.0    0.0    1.20      8.12    8.09   20.00   19.00  0.0   90.0  60.0  "
               "   -\n"
-              "14.0625   60.0    0.0    1.20      8.00    7.96    20.0    19.0    0     90    60  "
+              "14.0625   60.0    0.0    1.20      8.00    7.96   20.00   19.00  0.0   90.0  60.0  "
               "   -\n"
-              "30.0000  575.0    0.0   11.50     10.00    4.69     9.0     8.0    0     90    60  "
+              "30.0000  575.0    0.0   11.50     10.00    4.69    9.00    8.00  0.0   90.0  60.0  "
               "   -\n");
 }
 

@@ -179,9 +179,10 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
               "swr_73,net_50,net_73");
     EXPECT_NE(r.out.find("\nSWR against 73 ohm: max "), std::string::npos);
     // A dipole has no beam: no F/B warning, only its SWR's.
-    EXPECT_NE(r.out.find("\nPattern: omnidirectional, F/B at most 0.0 dB\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\nPattern: omnidirectional, F/B at most 0.00 dB\n"), std::string::npos);
     EXPECT_EQ(r.out.find("F/B under"), std::string::npos);
-    EXPECT_NE(r.out.find("\nwarning: SWR against 50 ohm above 2 from 127.8 to "), std::string::npos)
+    EXPECT_NE(r.out.find("\nwarning: SWR against 50 ohm above 2 from 127.800 to "),
+              std::string::npos)
         << r.out;
 
     const std::regex plain("-?[0-9]+(\\.[0-9]+)?|");
@@ -190,20 +191,25 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
     for (std::size_t i = 1; i < csv.size(); ++i) {
         ASSERT_EQ(csv[i].size(), 14u) << i;
         EXPECT_TRUE(std::regex_match(csv[i][0], three_decimals)) << csv[i][0];
-        // Net gain by hand: the gain less the power the mismatch sends back.
+        // Net gain by hand: the gain less the power the mismatch sends back,
+        // from figures rounded to 0.1 ohm and 0.01 dB.
         for (const auto& [swr, net, z0] : {std::tuple{10, 12, 50.0}, std::tuple{11, 13, 73.0}}) {
             const std::complex<double> z(number(csv[i][1]), number(csv[i][2]));
             const double gamma = std::abs((z - z0) / (z + z0));
             EXPECT_NEAR(number(csv[i][net]), number(csv[i][3]) + 10 * std::log10(1 - gamma * gamma),
-                        2e-3)
+                        0.012)
                 << csv[i][0];
-            EXPECT_NEAR(number(csv[i][swr]), (1 + gamma) / (1 - gamma), 2e-3) << csv[i][0];
+            const double by_hand = (1 + gamma) / (1 - gamma);
+            EXPECT_NEAR(number(csv[i][swr]), by_hand, 0.006 + 0.002 * by_hand) << csv[i][0];
         }
         for (const std::string& cell : csv[i]) EXPECT_TRUE(std::regex_match(cell, plain)) << cell;
         EXPECT_GT(number(csv[i][0]), previous);
         previous = number(csv[i][0]);
-        // Four significant digits at least.
-        EXPECT_GE(csv[i][1].size(), 5u) << csv[i][1];
+        // Ohms to 0.1, as in the table.
+        for (const int ohms : {1, 2}) {
+            EXPECT_TRUE(std::regex_match(csv[i][ohms], std::regex("-?[0-9]+\\.[0-9]")))
+                << csv[i][ohms];
+        }
     }
 
     // Touchstone: the option line, then one line per CSV row, the
@@ -229,8 +235,9 @@ TEST(KorvaNecTest, TableSummaryAndFiles) {
         EXPECT_DOUBLE_EQ(f, number(csv[i + 1][0]));
         const std::complex<double> z(number(csv[i + 1][1]), number(csv[i + 1][2]));
         const std::complex<double> gamma = (z - 50.0) / (z + 50.0);
-        EXPECT_NEAR(re, gamma.real(), 1e-4);
-        EXPECT_NEAR(im, gamma.imag(), 1e-4);
+        // The CSV's R and X are to 0.1 ohm.
+        EXPECT_NEAR(re, gamma.real(), 1e-3);
+        EXPECT_NEAR(im, gamma.imag(), 1e-3);
     }
 
     // The plot: its size, and drawing in colour in every panel.
@@ -508,8 +515,8 @@ TEST(KorvaNecTest, QuietAndFailOnWarning) {
     const Outcome quiet = run_korva_nec({"dipole.nec", "--quiet", "--z0", "73"}, s.settings());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.err.rfind("korva-nec: warning: SWR against 73 ohm above 2 from 127.8 to ", 0),
-              0u)
+    EXPECT_EQ(
+        quiet.err.rfind("korva-nec: warning: SWR against 73 ohm above 2 from 127.8000 to ", 0), 0u)
         << quiet.err;
     const Outcome failed = run_korva_nec({"dipole.nec", "--fail-on-warning"}, s.settings());
     EXPECT_EQ(failed.status, 1);

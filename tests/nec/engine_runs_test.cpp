@@ -1,7 +1,10 @@
 // Two runs of the engine at once, as a search runs its batches: the
 // failure of one ends its own nec2c processes and leaves the other's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -22,19 +25,31 @@ const std::string rejected_deck =
 
 TEST(EngineRuns, AFailureEndsOnlyItsOwnRunsChildren) {
     REQUIRE_NEC2C();
+    const std::chrono::seconds limit(120);
     std::vector<analysis::NecOutput> long_outputs;
     std::string long_error;
+    std::atomic<bool> long_done{false};
     std::thread long_run([&] {
         try {
             analysis::Engine engine(*analysis::find_nec2c());
-            long_outputs = engine.run({{long_deck, 40}, {long_deck, 40}});
+            long_outputs = engine.run({{long_deck, 40, limit}, {long_deck, 40, limit}});
         } catch (const analysis::EngineError& e) {
             long_error = e.what();
         }
+        long_done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The failing run starts once both of the long run's nec2c processes
+    // are there, and so are all this process's children.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::size_t seen = 0;
+    while (!long_done && seen < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = children_of(getpid()).size();
+    }
+    EXPECT_GE(seen, 2u) << "the long run's nec2c processes were never seen running";
     analysis::Engine engine(*analysis::find_nec2c());
-    EXPECT_THROW(engine.run({{rejected_deck, 1}, {long_deck, 40}}), analysis::EngineError);
+    EXPECT_THROW(engine.run({{rejected_deck, 1, limit}, {long_deck, 40, limit}}),
+                 analysis::EngineError);
     long_run.join();
     EXPECT_EQ(long_error, "");
     ASSERT_EQ(long_outputs.size(), 2u);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "tests/support/analysis/analysis_harness.hpp"
 
@@ -30,8 +32,8 @@ TEST(EngineTest, ProgressCountsFrequenciesAsNec2cFinishesThem) {
     REQUIRE_NEC2C();
     Engine engine(*find_nec2c());
     std::vector<int> seen;
-    const auto out =
-        engine.run({{heavy_deck(12), 12, {}}}, [&](int done) { seen.push_back(done); });
+    const auto out = engine.run({{heavy_deck(12), 12, std::chrono::seconds(120)}},
+                                [&](int done) { seen.push_back(done); });
     ASSERT_EQ(out.front().frequencies.size(), 12u);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 12);
@@ -58,15 +60,66 @@ TEST(EngineTest, ASpinningNec2cIsEndedAtItsTimeLimit) {
     }
 }
 
+// What the callbacks throw fails the run once its threads are done, memory
+// run out said as such; never an exception past running threads.
+TEST(EngineTest, WhatTheCallbacksThrowFailsTheRun) {
+    REQUIRE_NEC2C();
+    Engine engine(*find_nec2c(), 2);
+    const ChunkDeck deck(heavy_deck(2), 2, std::chrono::seconds(120));
+    try {
+        engine.run({deck, deck, deck}, {},
+                   [](std::size_t, const NecOutput&) { throw std::bad_alloc(); });
+        ADD_FAILURE() << "the run went on";
+    } catch (const EngineError& e) {
+        EXPECT_STREQ(e.what(), "out of memory reading nec2c's output");
+    }
+    try {
+        engine.run({deck, deck}, [](int) { throw std::runtime_error("no progress"); });
+        ADD_FAILURE() << "the run went on";
+    } catch (const EngineError& e) {
+        EXPECT_STREQ(e.what(), "no progress");
+    }
+    EXPECT_THROW(engine.run({deck}, [](int) { throw std::bad_alloc(); }), std::bad_alloc);
+}
+
 TEST(EngineTest, TheDefaultProcessesFitTheMachine) {
-    const int small = default_jobs(100);
-    EXPECT_GE(small, 1);
     cpu_set_t set;
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-    EXPECT_EQ(small, CPU_COUNT(&set));  // a small deck: every CPU this process may use
+    for (const std::size_t segments : {std::size_t(0), std::size_t(100), std::size_t(5000)}) {
+        const int jobs = default_jobs(segments);
+        EXPECT_GE(jobs, 1) << segments;
+        EXPECT_LE(jobs, CPU_COUNT(&set)) << segments << " segments: more than the mask's CPUs";
+    }
+    // Fewer for a larger deck, never more.
+    EXPECT_GE(default_jobs(100), default_jobs(5000));
     // A matrix of a million segments is 16 TB: one process at a time.
     EXPECT_EQ(default_jobs(1000000), 1);
+}
+
+// The mask is the process's own: a process held to one CPU runs one nec2c
+// at a time.
+TEST(EngineTest, TheDefaultProcessesFollowTheAffinityMask) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int jobs = default_jobs(100);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(jobs, 1);
+}
+
+// A run without a time limit cannot be asked for.
+TEST(EngineTest, EveryRunHasATimeLimit) {
+    EXPECT_THROW(ChunkDeck("EN\n", 1, std::chrono::seconds(0)), std::invalid_argument);
+    EXPECT_THROW(ChunkDeck("EN\n", 1, std::chrono::seconds(-1)), std::invalid_argument);
+    EXPECT_EQ(time_limit_for(0), std::chrono::seconds(60));
+    EXPECT_EQ(time_limit_for(2.01), std::chrono::seconds(81));
 }
 
 }  // namespace

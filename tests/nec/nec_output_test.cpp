@@ -69,7 +69,8 @@ TEST(NecOutputTest, ReadsTheStoredOutput) {
 TEST(NecOutputTest, ReadsALiveRunOfTheSameDeck) {
     REQUIRE_NEC2C();
     Engine engine(*find_nec2c());
-    const std::vector<NecOutput> out = engine.run({{read_file(fixture("dipole.nec")), 1}});
+    const std::vector<NecOutput> out =
+        engine.run({{read_file(fixture("dipole.nec")), 1, std::chrono::seconds(60)}});
     ASSERT_EQ(out.size(), 1u);
     expect_dipole(out[0], 1e-3);
 }
