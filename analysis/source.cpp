@@ -124,7 +124,7 @@ SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src) {
     }
     s.z0 = o.z0.empty() ? src.z0 : o.z0;
     s.step = o.step;
-    s.jobs = o.jobs;  // 0: run_sweep's choice, once it knows the deck's size
+    s.chunks = o.jobs;  // 0: run_sweep's choice, once it knows the deck's size
     s.currents = o.want_currents;
     if (o.at && (*o.at < s.from || *o.at > s.to)) {
         throw UsageError("--at " + z0_text(*o.at) + " lies outside the band, " + mhz_text(s.from) +

@@ -58,7 +58,7 @@ private:
         ++result_.processes;
         result_.structure = out.front().segments;
         if (result_.structure.empty()) throw EngineError("nec2c made no segments of the deck");
-        jobs_ = s_.jobs > 0 ? s_.jobs : default_jobs(result_.structure.size());
+        chunks_ = s_.chunks > 0 ? s_.chunks : default_jobs(result_.structure.size());
     }
 
     // The lowest frequency alone: where the beam starts and how the fed
@@ -150,7 +150,7 @@ private:
     // Runs the requests; the indexes of the points they made or changed.
     std::vector<std::size_t> ask(const std::vector<Request>& requests) {
         all_ += int(requests.size());
-        const std::vector<std::vector<std::size_t>> chunks = plan_chunks(requests, jobs_);
+        const std::vector<std::vector<std::size_t>> chunks = plan_chunks(requests, chunks_);
         const std::vector<ChunkDeck> decks = chunk_decks(requests, chunks);
         // A point is made from its answer alone (asked again, from the
         // point's earlier state, which no thread changes meanwhile), on the
@@ -278,7 +278,7 @@ private:
     const FrequencyGrid grid_;
     const bool free_;
     bool symmetric_ = false;
-    int jobs_ = 1;
+    int chunks_ = 1;
     std::size_t cap_ = 0;
     Direction beam_;
     Vec wire_;

@@ -21,9 +21,11 @@ struct SweepSettings {
     int points = 33;
     std::vector<double> z0;  // ohms
     double step = 5;         // degrees between the directions of the sphere
-    // Processes; 0: as many as the CPUs this process may use, fewer when
-    // the memory would not hold them (a large deck's matrix).
-    int jobs = 0;
+    // The pieces each round of requests is cut into, a nec2c process
+    // each (the engine sets how many run at once); 0: as many as the CPUs
+    // this process may use, fewer when the memory would not hold them (a
+    // large deck's matrix).
+    int chunks = 0;
     int levels = 4;           // of refinement
     bool second_cuts = true;  // asks a point again whose beam the first cuts missed
     // Most points a sweep makes (the refinement stops there, with a note);

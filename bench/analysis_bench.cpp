@@ -44,7 +44,7 @@ void whole(benchmark::State& state, const char* design) {
     double reading = 0, total = 0;
     std::size_t points = 0, segments = 0;
     for (auto _ : state) {
-        Engine engine(*nec2c, p.settings.jobs);
+        Engine engine(*nec2c, p.settings.chunks);
         const auto start = Clock::now();
         const SweepResult sweep = run_sweep(*p.source.deck, p.settings, engine);
         benchmark::DoNotOptimize(summarise(sweep, p.source.estimate));
@@ -55,7 +55,7 @@ void whole(benchmark::State& state, const char* design) {
         points = sweep.points.size();
         segments = sweep.structure.size();
     }
-    state.counters["jobs"] = p.settings.jobs > 0 ? p.settings.jobs : default_jobs(segments);
+    state.counters["jobs"] = p.settings.chunks > 0 ? p.settings.chunks : default_jobs(segments);
     state.counters["points"] = double(points);
     // The threads' time reading output, against the wall time of the whole.
     state.counters["read_share"] = reading / total;
@@ -72,11 +72,11 @@ void against_one_process(benchmark::State& state, const char* design) {
     // second cuts through a beam off the boom.
     p.settings.levels = 0;
     p.settings.second_cuts = false;
-    if (state.range(0) > 0) p.settings.jobs = int(state.range(0));
+    if (state.range(0) > 0) p.settings.chunks = int(state.range(0));
     double ours = 0, one = 0;
     std::size_t segments = 0;
     for (auto _ : state) {
-        Engine engine(*nec2c, p.settings.jobs);
+        Engine engine(*nec2c, p.settings.chunks);
         auto start = Clock::now();
         const SweepResult sweep = run_sweep(*p.source.deck, p.settings, engine);
         const double took = seconds_since(start);
@@ -93,7 +93,7 @@ void against_one_process(benchmark::State& state, const char* design) {
     const double n = double(state.iterations());
     state.counters["one_process_s"] = one / n;
     state.counters["speedup"] = one / ours;
-    const int jobs = p.settings.jobs > 0 ? p.settings.jobs : default_jobs(segments);
+    const int jobs = p.settings.chunks > 0 ? p.settings.chunks : default_jobs(segments);
     state.counters["jobs"] = jobs;
     state.counters["target"] = 0.6 * std::min(jobs, p.settings.points);
 }

@@ -149,7 +149,7 @@ int analyse(const Options& o, std::string& doing) {
 
     doing = "making the output files ready";
     OutputFiles files(o);
-    Engine engine(*nec2c, s.jobs, time_limit_from_environment());
+    Engine engine(*nec2c, s.chunks, time_limit_from_environment());
     doing = "analysing " + o.file;
     const SweepResult sweep = sweep_with_progress(o, src, s, engine);
     const Summary summary = summarise(sweep, src.estimate, src.band);

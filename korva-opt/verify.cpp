@@ -25,7 +25,7 @@ Checked dense_check(const designer::Design& g, const Limits& limits, int search_
     s.points = std::max(33, 4 * search_points);
     for (double ratio : limits.baluns) c.z0.push_back(limits.z0 * ratio);
     s.z0 = c.z0;
-    s.jobs = chunk_layout;
+    s.chunks = chunk_layout;
     s.beam = analysis::Direction{90, 0};
     s.wire = analysis::Vec{0, 1, 0};
     s.symmetric = true;

@@ -291,7 +291,7 @@ SweepResult swept(const BuilderModel& m) {
     s.points = 3;
     s.z0 = {200, 50};
     s.step = 10;
-    s.jobs = 2;
+    s.chunks = 2;
     s.levels = 0;
     s.beam = Direction{90, 0};
     s.wire = Vec{0, 1, 0};
