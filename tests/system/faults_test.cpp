@@ -16,9 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +24,11 @@
 #include "system/child.hpp"
 #include "system/output_file.hpp"
 #include "system/signals.hpp"
+#include "tests/support/descriptors.hpp"
 #include "tests/support/work_dir.hpp"
 
 using namespace std::chrono_literals;
+using testing_support::descriptors_listed;
 using testing_support::read_file;
 using testing_support::ScopedTempDir;
 using testing_support::write_file;
@@ -36,21 +36,6 @@ using testing_support::write_file;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The descriptors in a listing of `ls -l /proc/self/fd`, less the one ls
-// reads the listing through.
-std::set<int> descriptors_listed(const std::string& listing) {
-    std::set<int> fds;
-    const std::regex line(R"( (\d+) -> (.*)$)");
-    std::istringstream lines(listing);
-    for (std::string l; std::getline(lines, l);) {
-        std::smatch m;
-        if (std::regex_search(l, m, line) && m[2].str().rfind("/proc/", 0) != 0) {
-            fds.insert(std::stoi(m[1].str()));
-        }
-    }
-    return fds;
-}
 
 // Waits for a forked process, killing it should it outlive the deadline;
 // its wait status, or -1 when it had to be killed.
