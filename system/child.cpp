@@ -103,6 +103,24 @@ void close_the_rest(const Launch& l) {
     return pid;
 }
 
+// argv: the program's name, then its arguments.
+std::vector<std::string> words_of(const ChildSettings& s) {
+    std::vector<std::string> words{s.name.empty() ? file_name_of(s.program) : s.name};
+    words.insert(words.end(), s.arguments.begin(), s.arguments.end());
+    return words;
+}
+
+// The errno the child told before its exec failed, or 0 when the exec
+// closed the pipe; the pipe closed.
+int failure_reported(int report) {
+    int err = 0;
+    ssize_t got;
+    while ((got = ::read(report, &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    ::close(report);
+    return got <= 0 ? 0 : err != 0 ? err : EIO;
+}
+
 unsigned descriptor_limit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65536;
@@ -121,9 +139,7 @@ int open_pidfd(pid_t pid) {
 }  // namespace
 
 Child::Child(const ChildSettings& s) : program_(s.program) {
-    std::vector<std::string> words;
-    words.push_back(s.name.empty() ? file_name_of(s.program) : s.name);
-    words.insert(words.end(), s.arguments.begin(), s.arguments.end());
+    std::vector<std::string> words = words_of(s);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -172,14 +188,10 @@ Child::Child(const ChildSettings& s) : program_(s.program) {
                          (refused ? "the program is ending" : std::strerror(start_error)));
     }
     ::close(report[1]);
-    int err = 0;
-    ssize_t got;
-    while ((got = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
-    }
-    ::close(report[0]);
-    if (got > 0 || !killed_.held()) {
+    int err = failure_reported(report[0]);
+    if (err != 0 || !killed_.held()) {
         wait();
-        if (got <= 0) err = EAGAIN;
+        if (err == 0) err = EAGAIN;
         throw ChildError("cannot start " + s.program + ": " + std::strerror(err));
     }
     pidfd_ = open_pidfd(pid_);
