@@ -58,7 +58,7 @@ struct Launch {
 // rather than closed, so that the report's pipe lasts until the exec and a
 // failed exec can still be told.
 void close_the_rest(const Launch& l) {
-#ifdef SYS_close_range
+#if defined(SYS_close_range) && defined(CLOSE_RANGE_CLOEXEC)
     if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) == 0) return;
 #endif
     for (unsigned fd = 3; fd < l.open_most; ++fd) {

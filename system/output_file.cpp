@@ -187,9 +187,16 @@ void OutputFile::make_temporary(const std::string& path, bool exists) {
     target_ = path;
     if (target_exists) take_over(old);
     if (settings_.append && target_exists) {
-        std::string before;
-        if (const int err = read_whole(path, before)) fail(err);
-        write(before);
+        // No destructor runs for a constructor that throws: the temporary
+        // file goes here.
+        try {
+            std::string before;
+            if (const int err = read_whole(path, before)) fail(err);
+            write(before);
+        } catch (...) {
+            discard();
+            throw;
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "system/output_file.hpp"
 #include "system/signals.hpp"
 #include "tests/support/descriptors.hpp"
+#include "tests/support/file_access.hpp"
 #include "tests/support/work_dir.hpp"
 
 using namespace std::chrono_literals;
@@ -142,6 +143,31 @@ TEST(OutputFile, NewFilesKeepTheUmaskWhileOtherThreadsMakeFiles) {
     EXPECT_EQ(modes, std::set<mode_t>{0640});
     EXPECT_EQ(fs::status("fresh.csv").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A print file appended to that cannot be read back fails, and leaves no
+// temporary file behind (a constructor that throws has no destructor).
+TEST(OutputFile, AnAppendThatCannotReadTheOldFileLeavesNothing) {
+    ScopedTempDir dir;
+    write_file("print.txt", "old\n");
+    ::chmod("print.txt", 0200);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!testing_support::drop_file_access()) ::_exit(3);
+        sys::WriteSettings append;
+        append.append = true;
+        try {
+            sys::OutputFile out("print.txt", append);
+        } catch (const sys::FileError& e) {
+            ::_exit(e.code() == EACCES ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    const int status = wait_or_kill(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the file-access capabilities stay";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testing_support::directory_names(), std::set<std::string>{"print.txt"});
 }
 
 namespace {
