@@ -2,6 +2,7 @@
 // private temporary folders; both owned, both undone by the signal handler.
 #include "system/child.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #if __has_include(<linux/close_range.h>)
 #include <linux/close_range.h>
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 extern char** environ;
@@ -317,6 +319,17 @@ TempFolder::TempFolder(const std::string& prefix) {
             failure = "too many at once";
         }
     }
+    if (failure == nullptr) {
+        // Held open from the start, so that it can be emptied when no
+        // descriptor is left to open it with.
+        folder_fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (folder_fd_ < 0) {
+            err = errno;
+            failure = "";
+            ::rmdir(pattern.c_str());
+            removed_.release();
+        }
+    }
     if (failure != nullptr) {
         throw ChildError("cannot make a temporary folder in " + temporary_folder() + ": " +
                          (err != 0 ? std::strerror(err) : failure));
@@ -325,10 +338,29 @@ TempFolder::TempFolder(const std::string& prefix) {
 }
 
 TempFolder::~TempFolder() {
-    // Should something in it refuse to go, it is left in the system's
-    // temporary folder, which is cleared in due course.
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::error_code failed;
+    std::filesystem::remove_all(path_, failed);
+    if (failed) {
+        // Through the folder held open: what it holds, one level deep,
+        // needs no descriptor more (none may be left, which is how
+        // remove_all may have failed).  Should something still refuse to
+        // go, it is left in the system's temporary folder, which is cleared
+        // in due course.
+        if (DIR* folder = ::fdopendir(folder_fd_)) {
+            ::rewinddir(folder);
+            while (const dirent* e = ::readdir(folder)) {
+                const std::string_view name = e->d_name;
+                if (name == "." || name == "..") continue;
+                if (::unlinkat(folder_fd_, e->d_name, 0) != 0) {
+                    ::unlinkat(folder_fd_, e->d_name, AT_REMOVEDIR);
+                }
+            }
+            ::closedir(folder);
+            folder_fd_ = -1;
+        }
+        ::rmdir(path_.c_str());
+    }
+    if (folder_fd_ >= 0) ::close(folder_fd_);
     removed_.release();
 }
 

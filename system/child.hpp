@@ -90,6 +90,7 @@ public:
 
 private:
     std::string path_;
+    int folder_fd_ = -1;
     RemovedOnSignal removed_;
 };
 

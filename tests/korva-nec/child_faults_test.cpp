@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -88,6 +89,35 @@ TEST(KorvaNecChildren, Nec2cSeesOnlyTheStandardDescriptors) {
     for (const auto& run : fs::directory_iterator("fds")) {
         const std::string listing = read_file(run.path());
         EXPECT_EQ(descriptors_listed(listing), (std::set<int>{0, 1, 2})) << listing;
+    }
+}
+
+// Too few descriptors for the run: a one-line message and status 2, or a
+// run that ends well, and in either case no temporary folder left.
+TEST(KorvaNecChildren, TooFewDescriptorsLeaveNothing) {
+    REQUIRE_NEC2C();
+    for (const int most : {4, 6, 8, 10, 12, 16, 20, 40}) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(most));
+        ScopedTempDir dir;
+        fs::create_directory("tmp");
+        write_file("dipole.nec", dipole_deck);
+        // The redirections first: the shell cannot make its own under the
+        // limit.
+        const int status =
+            shell("exec >out.txt 2>err.txt; ulimit -n " + std::to_string(most) + " && TMPDIR='" +
+                  (dir.path() / "tmp").string() +
+                  "' exec '" KORVA_BINARY_DIR "/korva-nec' dipole.nec --csv out.csv");
+        const std::string err = read_file("err.txt");
+        if (status == 0) {
+            EXPECT_EQ(err, "");
+            EXPECT_TRUE(fs::exists("out.csv"));
+        } else {
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(err.rfind("korva-nec: ", 0), 0u) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_FALSE(fs::exists("out.csv"));
+        }
+        EXPECT_TRUE(fs::is_empty("tmp")) << err;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,15 @@ int wait_or_kill(pid_t pid, std::chrono::seconds limit = 20s) {
         std::this_thread::sleep_for(1ms);
     }
     return status;
+}
+
+// The names under a folder, links not followed.
+std::set<std::string> names_under(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        names.insert(fs::relative(e.path(), folder).string());
+    }
+    return names;
 }
 
 sys::ChildSettings program(const std::string& path, std::vector<std::string> arguments) {
@@ -145,6 +155,31 @@ TEST(OutputFile, NewFilesKeepTheUmaskWhileOtherThreadsMakeFiles) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A folder is removed even when every descriptor is taken, as after a
+// failure for want of one.
+TEST(TempFolder, RemovedWhenNoDescriptorIsLeft) {
+    ScopedTempDir dir;
+    fs::create_directory("tmp");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
+        const rlimit few{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        {
+            const sys::TempFolder folder("korva-test");
+            write_file(folder.path() + "/in.nec", "CE\n");
+            write_file(folder.path() + "/out.txt", "");
+            while (::open("/dev/null", O_RDONLY) >= 0) {
+            }
+            if (errno != EMFILE) ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    const int status = wait_or_kill(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::is_empty("tmp")) << *names_under("tmp").begin();
+}
+
 // A print file appended to that cannot be read back fails, and leaves no
 // temporary file behind (a constructor that throws has no destructor).
 TEST(OutputFile, AnAppendThatCannotReadTheOldFileLeavesNothing) {
@@ -202,15 +237,6 @@ constexpr int makers = 4;
     while (rounds < 2 * makers) std::this_thread::yield();
     write_file(ready, "");
     for (;;) ::pause();
-}
-
-// The names under a folder, links not followed.
-std::set<std::string> names_under(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        names.insert(fs::relative(e.path(), folder).string());
-    }
-    return names;
 }
 
 }  // namespace
