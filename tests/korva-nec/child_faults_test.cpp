@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -26,6 +28,39 @@ using testing_support::read_file;
 using testing_support::ScopedTempDir;
 using testing_support::write_file;
 
+// Runs korva-nec on dipole.nec with its CSV to out.csv, standard output
+// and error to out.txt and err.txt, and TMPDIR to tmp in the current
+// folder, after `prepare` in the child before the exec; its wait status,
+// or -1 when it was still running after a minute (and was killed).
+int run_prepared(const std::function<void()>& prepare) {
+    const std::string program = std::string(KORVA_BINARY_DIR) + "/korva-nec";
+    const std::string tmp = (fs::current_path() / "tmp").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::close(out);
+        ::close(err);
+        prepare();
+        ::execl(program.c_str(), "korva-nec", "dipole.nec", "--csv", "out.csv", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return status;
+}
+
 }  // namespace
 
 // Started by a parent that ignores SIGCHLD (under which the kernel would
@@ -35,28 +70,8 @@ TEST(KorvaNecChildren, SigchldIgnoredByTheParent) {
     ScopedTempDir dir;
     fs::create_directory("tmp");
     write_file("dipole.nec", dipole_deck);
-    const std::string program = std::string(KORVA_BINARY_DIR) + "/korva-nec";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGCHLD, SIG_IGN);
-        ::setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
-        const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execl(program.c_str(), "korva-nec", "dipole.nec", "--csv", "out.csv", nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(2ms);
-    }
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        FAIL() << "korva-nec still waiting after a minute";
-    }
+    const int status = run_prepared([] { ::signal(SIGCHLD, SIG_IGN); });
+    ASSERT_NE(status, -1) << "korva-nec still waiting after a minute";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << read_file("err.txt");
     EXPECT_EQ(read_file("err.txt"), "");
     EXPECT_EQ(read_file("out.csv").rfind("mhz,", 0), 0u);
@@ -101,18 +116,19 @@ TEST(KorvaNecChildren, TooFewDescriptorsLeaveNothing) {
         ScopedTempDir dir;
         fs::create_directory("tmp");
         write_file("dipole.nec", dipole_deck);
-        // The redirections first: the shell cannot make its own under the
-        // limit.
-        const int status =
-            shell("exec >out.txt 2>err.txt; ulimit -n " + std::to_string(most) + " && TMPDIR='" +
-                  (dir.path() / "tmp").string() +
-                  "' exec '" KORVA_BINARY_DIR "/korva-nec' dipole.nec --csv out.csv");
+        const int status = run_prepared([most] {
+            // Only the standard three open, whatever this process was given.
+            ::close_range(3, ~0u, 0);
+            const rlimit few{rlim_t(most), rlim_t(most)};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
         const std::string err = read_file("err.txt");
-        if (status == 0) {
+        if (WEXITSTATUS(status) == 0) {
             EXPECT_EQ(err, "");
             EXPECT_TRUE(fs::exists("out.csv"));
         } else {
-            EXPECT_EQ(status, 2);
+            EXPECT_EQ(WEXITSTATUS(status), 2);
             EXPECT_EQ(err.rfind("korva-nec: ", 0), 0u) << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
             EXPECT_FALSE(fs::exists("out.csv"));
