@@ -2,17 +2,20 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "analysis/source.hpp"
+#include "system/output_file.hpp"
+#include "system/paths.hpp"
 
 namespace analysis {
 
 namespace {
 
-// Where a name leads: the file itself when it exists (through its links),
-// else its folder and its name there.
+// Where a name leads: the file at the end of its links when it exists,
+// else the folder that file would be made in and its name there (a link
+// to a file not yet written leads to that file's name, as OutputFile
+// writes it).
 struct FileId {
     dev_t device = 0;
     ino_t inode = 0;
@@ -22,15 +25,19 @@ struct FileId {
 
 std::optional<FileId> file_id(const std::string& path) {
     if (path.empty() || path == "-") return std::nullopt;
+    std::string end;
+    try {
+        end = sys::link_target(path);
+    } catch (const sys::FileError&) {
+        return std::nullopt;  // OutputFile says why
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::stat(end.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return std::nullopt;
         return FileId{st.st_dev, st.st_ino, ""};
     }
-    const std::filesystem::path p(path);
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
-    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;  // OutputFile says why
-    return FileId{st.st_dev, st.st_ino, p.filename().string()};
+    if (::stat(sys::directory_of(end).c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino, sys::base_of(end)};
 }
 
 }  // namespace

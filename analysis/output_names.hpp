@@ -1,6 +1,8 @@
 // The files a run is asked to write, checked against the file it reads
 // and against each other by what they are on disk, not by how they are
-// named: "./x.png" and "x.png", a link and its target are one file.
+// named: "./x.png" and "x.png", a link and its target are one file, and
+// so are a link and another name of the file it leads to, even before that
+// file exists.
 #pragma once
 
 #include <string>

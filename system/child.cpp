@@ -4,18 +4,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#if __has_include(<linux/close_range.h>)
+#include <linux/close_range.h>
+#endif
 #include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 extern char** environ;
@@ -36,15 +42,40 @@ std::string file_name_of(const std::string& path) {
     ::_exit(127);
 }
 
-// What the child does between fork and exec: system calls only.  A
+// Everything the child needs, ready before the vfork, so that nothing is
+// made between the vfork and the exec.
+struct Launch {
+    const char* program;
+    char* const* argv;
+    const char* folder;  // nullptr: ours
+    const char* input;
+    const char* output;
+    pid_t parent;
+    int report;          // the pipe's writing end, closed by the exec
+    unsigned open_most;  // the descriptor limit, for the slow way below
+};
+
+// Every descriptor but the standard three: the redirections' own, and any
+// this process was given without close-on-exec.  Marked close-on-exec
+// rather than closed, so that the report's pipe lasts until the exec and a
+// failed exec can still be told.
+void close_the_rest(const Launch& l) {
+#if defined(SYS_close_range) && defined(CLOSE_RANGE_CLOEXEC)
+    if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+    for (unsigned fd = 3; fd < l.open_most; ++fd) {
+        if (static_cast<int>(fd) != l.report) ::close(static_cast<int>(fd));
+    }
+}
+
+// What the child does between vfork and exec: system calls only.  A
 // failure is told to the parent through the pipe, as the errno.
-[[noreturn]] void become_child(const ChildSettings& s, char* const* argv, pid_t parent,
-                               int report) {
+[[noreturn]] void become_child(const Launch& l) {
     ::setpgid(0, 0);
     // Dies with the thread that started it; should that have ended
     // already, the child is not wanted either.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) tell_parent(report);
-    if (::getppid() != parent) ::_exit(127);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) tell_parent(l.report);
+    if (::getppid() != l.parent) ::_exit(127);
     for (int sig = 1; sig < NSIG; ++sig) {
         if (sig == SIGKILL || sig == SIGSTOP) continue;
         struct sigaction action {};
@@ -54,15 +85,48 @@ std::string file_name_of(const std::string& path) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (!s.folder.empty() && ::chdir(s.folder.c_str()) != 0) tell_parent(report);
-    const char* in = s.input.empty() ? "/dev/null" : s.input.c_str();
-    const char* out = s.output.empty() ? "/dev/null" : s.output.c_str();
-    const int in_fd = ::open(in, O_RDONLY);
-    if (in_fd < 0 || ::dup2(in_fd, 0) < 0) tell_parent(report);
-    const int out_fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(out_fd, 2) < 0) tell_parent(report);
-    ::execve(s.program.c_str(), argv, environ);
-    tell_parent(report);
+    if (l.folder != nullptr && ::chdir(l.folder) != 0) tell_parent(l.report);
+    const int in_fd = ::open(l.input, O_RDONLY);
+    if (in_fd < 0 || ::dup2(in_fd, 0) < 0) tell_parent(l.report);
+    const int out_fd = ::open(l.output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(out_fd, 2) < 0) tell_parent(l.report);
+    close_the_rest(l);
+    ::execve(l.program, l.argv, environ);
+    tell_parent(l.report);
+}
+
+// The vfork alone, in a frame of its own: the only value the child reads
+// after it is the pointer, kept in memory, so that no register the child
+// may change is live across the vfork.  The child's number, or -1.
+[[gnu::noinline]] pid_t vfork_child(const Launch* launch) {
+    const Launch* volatile kept = launch;
+    const pid_t pid = ::vfork();
+    if (pid == 0) become_child(*kept);
+    return pid;
+}
+
+// argv: the program's name, then its arguments.
+std::vector<std::string> words_of(const ChildSettings& s) {
+    std::vector<std::string> words{s.name.empty() ? file_name_of(s.program) : s.name};
+    words.insert(words.end(), s.arguments.begin(), s.arguments.end());
+    return words;
+}
+
+// The errno the child told before its exec failed, or 0 when the exec
+// closed the pipe; the pipe closed.
+int failure_reported(int report) {
+    int err = 0;
+    ssize_t got;
+    while ((got = ::read(report, &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    ::close(report);
+    return got <= 0 ? 0 : err != 0 ? err : EIO;
+}
+
+unsigned descriptor_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65536;
+    return static_cast<unsigned>(std::min<rlim_t>(limit.rlim_cur, 1u << 20));
 }
 
 int open_pidfd(pid_t pid) {
@@ -76,10 +140,8 @@ int open_pidfd(pid_t pid) {
 
 }  // namespace
 
-Child::Child(const ChildSettings& s) {
-    std::vector<std::string> words;
-    words.push_back(s.name.empty() ? file_name_of(s.program) : s.name);
-    words.insert(words.end(), s.arguments.begin(), s.arguments.end());
+Child::Child(const ChildSettings& s) : program_(s.program) {
+    std::vector<std::string> words = words_of(s);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -88,7 +150,14 @@ Child::Child(const ChildSettings& s) {
     if (::pipe2(report, O_CLOEXEC) != 0) {
         throw ChildError("cannot start " + s.program + ": " + std::strerror(errno));
     }
-    const pid_t parent = ::getpid();
+    const Launch launch{s.program.c_str(),
+                        argv.data(),
+                        s.folder.empty() ? nullptr : s.folder.c_str(),
+                        s.input.empty() ? "/dev/null" : s.input.c_str(),
+                        s.output.empty() ? "/dev/null" : s.output.c_str(),
+                        ::getpid(),
+                        report[1],
+                        descriptor_limit()};
     bool refused = false;
     int start_error = 0;
     {
@@ -103,8 +172,7 @@ Child::Child(const ChildSettings& s) {
             sigset_t all, saved;
             sigfillset(&all);
             ::pthread_sigmask(SIG_SETMASK, &all, &saved);
-            pid_ = ::vfork();
-            if (pid_ == 0) become_child(s, argv.data(), parent, report[1]);
+            pid_ = vfork_child(&launch);
             start_error = errno;
             ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
             if (pid_ > 0) {
@@ -122,14 +190,10 @@ Child::Child(const ChildSettings& s) {
                          (refused ? "the program is ending" : std::strerror(start_error)));
     }
     ::close(report[1]);
-    int err = 0;
-    ssize_t got;
-    while ((got = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
-    }
-    ::close(report[0]);
-    if (got > 0 || !killed_.held()) {
+    int err = failure_reported(report[0]);
+    if (err != 0 || !killed_.held()) {
         wait();
-        if (got <= 0) err = EAGAIN;
+        if (err == 0) err = EAGAIN;
         throw ChildError("cannot start " + s.program + ": " + std::strerror(err));
     }
     pidfd_ = open_pidfd(pid_);
@@ -137,7 +201,11 @@ Child::Child(const ChildSettings& s) {
 
 Child::~Child() {
     end();
-    wait();
+    try {
+        wait();
+    } catch (const ChildError&) {
+        // Its status is lost, and it is gone all the same.
+    }
     if (pidfd_ >= 0) ::close(pidfd_);
 }
 
@@ -153,22 +221,50 @@ void Child::end() {
     if (!reaped_ && !ending()) ::kill(-pid_, SIGKILL);
 }
 
-// The child has ended (a zombie): reaped under the lock, so that end()
-// never signals a number that may have gone to another process.
-int Child::reap_after_exit() {
-    std::lock_guard lock(mutex_);
-    if (reaped_) return status_;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+int Child::status() const {
+    if (lost_ != 0) {
+        throw ChildError("cannot wait for " + program_ + ": " + std::strerror(lost_));
     }
-    status_ = status;
-    reaped_ = true;
-    killed_.release();
     return status_;
 }
 
+// The child has ended (a zombie), or cannot be waited for: reaped under
+// the lock, so that end() never signals a number that may have gone to
+// another process, and out of the handler's table first, so that the
+// handler never does either.  Once the process is ending, the handler
+// reaps it, and this thread only waits for the end.
+int Child::reap_after_exit() {
+    std::unique_lock lock(mutex_);
+    if (reaped_) return status();
+    int status = 0;
+    int err = 0;
+    bool ending_now = false;
+    {
+        const EndingSignalsHeld held;
+        ending_now = ending();
+        if (!ending_now) {
+            killed_.release();
+            while (::waitpid(pid_, &status, 0) < 0) {
+                if (errno == EINTR) continue;
+                err = errno;
+                break;
+            }
+        }
+    }
+    if (ending_now) {
+        lock.unlock();
+        for (;;) ::pause();
+    }
+    status_ = status;
+    lost_ = err;
+    reaped_ = true;
+    return this->status();
+}
+
+// A waitid that fails for another reason than a signal (ECHILD: the child
+// reaped by someone else) leaves the reap to tell it.
 int Child::wait() {
-    if (reaped()) return status_;
+    if (reaped()) return status();
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0 &&
            errno == EINTR) {
@@ -179,11 +275,12 @@ int Child::wait() {
 std::optional<int> Child::wait_until(std::chrono::steady_clock::time_point deadline) {
     using namespace std::chrono;
     for (;;) {
-        if (reaped()) return status_;
+        if (reaped()) return status();
         siginfo_t info{};
         info.si_pid = 0;
-        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | WNOHANG) == 0 &&
-            info.si_pid != 0) {
+        const int got =
+            ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | WNOHANG);
+        if ((got == 0 && info.si_pid != 0) || (got != 0 && errno != EINTR)) {
             return reap_after_exit();
         }
         const auto left = deadline - steady_clock::now();
@@ -217,14 +314,20 @@ TempFolder::TempFolder(const std::string& prefix) {
         } else if (::mkdtemp(pattern.data()) == nullptr) {
             err = errno;
             failure = "";
-        } else if ((fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+        } else if (!removed_.hold(pattern, RemovedOnSignal::Kind::Folder)) {
+            ::rmdir(pattern.c_str());
+            failure = "too many at once";
+        }
+    }
+    if (failure == nullptr) {
+        // Held open from the start, so that it can be emptied when no
+        // descriptor is left to open it with.
+        folder_fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (folder_fd_ < 0) {
             err = errno;
             failure = "";
             ::rmdir(pattern.c_str());
-        } else if (!removed_.hold(pattern, RemovedOnSignal::Kind::Folder)) {
-            ::close(fd_);
-            ::rmdir(pattern.c_str());
-            failure = "too many at once";
+            removed_.release();
         }
     }
     if (failure != nullptr) {
@@ -235,22 +338,29 @@ TempFolder::TempFolder(const std::string& prefix) {
 }
 
 TempFolder::~TempFolder() {
-    // Its entries through the descriptor held from the start, so that a
-    // process out of descriptors still empties it; a folder inside it
-    // needs more.  Should something refuse to go, it is left in the
-    // system's temporary folder, which is cleared in due course.
-    if (DIR* entries = ::fdopendir(fd_)) {
-        while (const dirent* e = ::readdir(entries)) {
-            const std::string_view name = e->d_name;
-            if (name == "." || name == ".." || ::unlinkat(fd_, e->d_name, 0) == 0) continue;
-            std::error_code ignored;
-            std::filesystem::remove_all(path_ + "/" + e->d_name, ignored);
+    std::error_code failed;
+    std::filesystem::remove_all(path_, failed);
+    if (failed) {
+        // Through the folder held open: what it holds, one level deep,
+        // needs no descriptor more (none may be left, which is how
+        // remove_all may have failed).  Should something still refuse to
+        // go, it is left in the system's temporary folder, which is cleared
+        // in due course.
+        if (DIR* folder = ::fdopendir(folder_fd_)) {
+            ::rewinddir(folder);
+            while (const dirent* e = ::readdir(folder)) {
+                const std::string_view name = e->d_name;
+                if (name == "." || name == "..") continue;
+                if (::unlinkat(folder_fd_, e->d_name, 0) != 0) {
+                    ::unlinkat(folder_fd_, e->d_name, AT_REMOVEDIR);
+                }
+            }
+            ::closedir(folder);
+            folder_fd_ = -1;
         }
-        ::closedir(entries);
-    } else {
-        ::close(fd_);
+        ::rmdir(path_.c_str());
     }
-    ::rmdir(path_.c_str());
+    if (folder_fd_ >= 0) ::close(folder_fd_);
     removed_.release();
 }
 

@@ -49,7 +49,8 @@ public:
     pid_t pid() const { return pid_; }
 
     // Waits for the child to end and reaps it; its wait status.  Once
-    // reaped, the same status again.
+    // reaped, the same status again.  Throws ChildError when the child
+    // cannot be waited for (reaped by someone else, its status lost).
     int wait();
     // As wait(), but gives up at the deadline: nullopt, the child still
     // running.
@@ -61,12 +62,15 @@ public:
 
 private:
     int reap_after_exit();
+    int status() const;  // status_, or ChildError when it was lost
 
+    std::string program_;
     pid_t pid_ = -1;
     int pidfd_ = -1;
     mutable std::mutex mutex_;
     bool reaped_ = false;
     int status_ = 0;
+    int lost_ = 0;  // the errno of a wait that failed
     KilledOnSignal killed_;
 };
 
@@ -86,7 +90,7 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;  // the folder itself, held so that it can be emptied with no descriptor left
+    int folder_fd_ = -1;
     RemovedOnSignal removed_;
 };
 

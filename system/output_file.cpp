@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -26,12 +29,6 @@ FileError::FileError(std::string file, int code, std::string reason)
 FileError::FileError(std::string file, int code)
     : FileError(std::move(file), code, std::strerror(code)) {}
 
-namespace {
-
-constexpr std::size_t buffer_size = 64 * 1024;
-
-// The file a name leads to: the name itself, or the end of its chain of
-// symbolic links (which need not exist yet).
 std::string link_target(const std::string& name) {
     std::string at = name;
     for (int hops = 0; hops < 40; ++hops) {
@@ -46,6 +43,10 @@ std::string link_target(const std::string& name) {
     }
     throw FileError(name, ELOOP);
 }
+
+namespace {
+
+constexpr std::size_t buffer_size = 64 * 1024;
 
 // The name of a temporary file beside base in dir: hidden, and cut short
 // where the folder's names would not hold it, so that a file whose own
@@ -64,13 +65,52 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The permissions of the new file: the old one's without set-id bits, or
-// the usual ones for a new file.
-mode_t new_permissions(const struct stat* old) {
-    if (old != nullptr) return old->st_mode & 07777 & ~(S_ISUID | S_ISGID);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// A file of a fresh name made from the pattern (its last six characters
+// drawn anew each time), with the mode given under the umask, as open
+// applies it.  The descriptor, or -1 with errno.
+int create_exclusive(std::string& pattern, mode_t mode) {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::uint64_t attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t bits = 0;
+        if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            bits = (std::uint64_t(now.tv_nsec) << 24) ^ std::uint64_t(now.tv_sec) ^
+                   (std::uint64_t(::getpid()) << 40) ^ (attempt * 0x9E3779B97F4A7C15u);
+        }
+        for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i) {
+            pattern[i] = letters[bits % (sizeof letters - 1)];
+            bits /= sizeof letters - 1;
+        }
+        int fd;
+        do {
+            fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// What a file holds, read whole; 0, or the errno of the failed step.
+int read_whole(const std::string& path, std::string& text) {
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, block, sizeof block);
+        if (got == 0) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int err = errno;
+            ::close(in);
+            return err;
+        }
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(in);  // only read from
+    return 0;
 }
 
 }  // namespace
@@ -132,7 +172,6 @@ void OutputFile::open_directly(const std::string& path, int fd_of_stdout) {
 // Writing goes to a temporary file in the target's own folder, so that the
 // rename that puts it in place cannot cross file systems.
 void OutputFile::make_temporary(const std::string& path, bool exists) {
-    const std::string dir = directory_of(path);
     struct stat old {};
     const bool target_exists = exists && ::stat(path.c_str(), &old) == 0;
     if (target_exists) {
@@ -140,61 +179,68 @@ void OutputFile::make_temporary(const std::string& path, bool exists) {
         inode_ = old.st_ino;
         if (::access(path.c_str(), W_OK) != 0) fail(errno);
     }
-    std::string pattern = temporary_pattern(dir, base_of(path));
-    // Made and entered in the handler's table together, without allocating:
-    // the handler waits for this, and may have interrupted a thread that
-    // holds the allocator's lock.
-    int fd = -1;
-    int err = 0;
-    {
-        const EndingSignalsHeld held;
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) {
-            err = errno;
-        } else if (!temporary_removed_.hold(pattern, RemovedOnSignal::Kind::File)) {
-            ::unlink(pattern.c_str());
-            ::close(fd);
-            fd = -1;
-            err = EMFILE;
+    // A new file gets the usual permissions, the umask applied by open;
+    // one that replaces another is made private, and given the old one's
+    // permissions (and owner, where we may) before anything is written, so
+    // that nobody reads a private file's new contents meanwhile.
+    fd_ = open_temporary(path, target_exists ? 0600 : 0666);
+    target_ = path;
+    if (target_exists) take_over(old);
+    if (settings_.append && target_exists) {
+        // No destructor runs for a constructor that throws: the temporary
+        // file goes here.
+        try {
+            std::string before;
+            if (const int err = read_whole(path, before)) fail(err);
+            write(before);
+        } catch (...) {
+            discard();
+            throw;
         }
     }
+}
+
+// Made and entered in the handler's table together, without allocating:
+// the handler waits for this, and may have interrupted a thread that holds
+// the allocator's lock.
+int OutputFile::open_temporary(const std::string& path, mode_t mode) {
+    std::string pattern = temporary_pattern(directory_of(path), base_of(path));
+    int fd = -1;
+    int err = 0;
+    bool refused = false;
+    {
+        // Once the handler has begun, it may have passed the table already.
+        const EndingSignalsHeld held;
+        refused = ending();
+        if (!refused) {
+            fd = create_exclusive(pattern, mode);
+            if (fd < 0) {
+                err = errno;
+            } else if (!temporary_removed_.hold(pattern, RemovedOnSignal::Kind::File)) {
+                ::unlink(pattern.c_str());
+                ::close(fd);
+                fd = -1;
+                err = EMFILE;
+            }
+        }
+    }
+    if (refused) throw FileError(name_, 0, "the program is ending");
     if (fd < 0) fail(err);
-    fd_ = fd;
     temporary_ = pattern;
-    target_ = path;
-    // The new file's permissions (and owner, where we may) from the start,
-    // so that nobody reads a private file's new contents meanwhile.
-    const mode_t perms = new_permissions(target_exists ? &old : nullptr);
-    if (target_exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    return fd;
+}
+
+// The old file's permissions without its set-id bits, and its owner and
+// group where we may.
+void OutputFile::take_over(const struct stat& old) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
         // Only a privileged process may give a file away; anyone may keep
         // a group he is in.  Failing both, the file is ours.
         if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd_, -1, old.st_gid);
     }
     // Should this fail, the file keeps the owner-only permissions it was
     // made with: no reason to lose what is written.
-    (void)!::fchmod(fd_, perms);
-    if (settings_.append && target_exists) {
-        const std::string before = [&] {
-            std::string text;
-            const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (in < 0) fail(errno);
-            char block[65536];
-            for (;;) {
-                const ssize_t got = ::read(in, block, sizeof block);
-                if (got == 0) break;
-                if (got < 0 && errno == EINTR) continue;
-                if (got < 0) {
-                    const int err = errno;
-                    ::close(in);
-                    fail(err);
-                }
-                text.append(block, static_cast<std::size_t>(got));
-            }
-            ::close(in);  // only read from
-            return text;
-        }();
-        write(before);
-    }
+    (void)!::fchmod(fd_, old.st_mode & 07777 & ~(S_ISUID | S_ISGID));
 }
 
 void OutputFile::fail(int code) {

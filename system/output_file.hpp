@@ -15,6 +15,7 @@
 //   at the call that failed.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -55,6 +56,11 @@ struct WriteSettings {
     bool fifo_needs_reader = false;
 };
 
+// The file a name leads to: the name itself, or the end of its chain of
+// symbolic links, which need not exist yet.  This is the file an
+// OutputFile of that name replaces.  Throws FileError (a loop of links).
+std::string link_target(const std::string& name);
+
 class OutputFile {
 public:
     // Makes the way to the file ready: the temporary file made, or the
@@ -90,6 +96,8 @@ public:
 private:
     void open_directly(const std::string& path, int fd_of_stdout);
     void make_temporary(const std::string& path, bool exists);
+    int open_temporary(const std::string& path, mode_t mode);
+    void take_over(const struct stat& old);
     void flush_buffer();
     [[noreturn]] void fail(int code);
     void close_file();

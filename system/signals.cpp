@@ -54,6 +54,7 @@ struct sigaction g_previous[NSIG];
 std::atomic<bool> g_installed{false};
 struct sigaction g_pipe_found {};
 struct sigaction g_xfsz_found {};
+struct sigaction g_child_found {};
 std::atomic<bool> g_soft_interrupt{false};
 std::atomic<bool> g_interrupt_requested{false};
 std::atomic<bool> g_ending{false};
@@ -229,12 +230,18 @@ void handle_ending_signals() {
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig);
     ignore(SIGPIPE, g_pipe_found);
     ignore(SIGXFSZ, g_xfsz_found);
+    // A parent may hand SIGCHLD down ignored, under which the kernel reaps
+    // the children itself and no child's status can be had.
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &by_default, &g_child_found);
 }
 
 void restore_signals_for_exec() {
     if (!g_installed) return;
     ::sigaction(SIGPIPE, &g_pipe_found, nullptr);
     ::sigaction(SIGXFSZ, &g_xfsz_found, nullptr);
+    ::sigaction(SIGCHLD, &g_child_found, nullptr);
 }
 
 void set_before_death(void (*put_back)()) { g_before_death.store(put_back); }

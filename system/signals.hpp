@@ -18,10 +18,12 @@ namespace sys {
 // default action ends the process; a signal ignored at start stays
 // ignored.  SIGPIPE and SIGXFSZ are ignored instead, so that a write to a
 // closed pipe or past the file-size limit fails as a write error and is
-// reported as one.  Install it before any thread starts.
+// reported as one.  SIGCHLD is put back to its default, so that children
+// can be waited for whatever the parent handed down.  Install it before
+// any thread starts.
 void handle_ending_signals();
 
-// Puts back the dispositions of SIGPIPE and SIGXFSZ found at start, for a
+// Puts back the dispositions of SIGPIPE, SIGXFSZ and SIGCHLD found at start, for a
 // program that is to start in this one's place.
 void restore_signals_for_exec();
 

@@ -140,7 +140,7 @@ TEST(KorvaNecFiles, FailuresNameTheFileAndTheReasonAndLeaveTheOldFile) {
         const char* message;
     };
     const Case cases[] = {
-        {"a folder the user may not write", [](RunSettings& r) { r.as_nobody = true; },
+        {"a folder the user may not write", [](RunSettings& r) { r.no_file_access = true; },
          "locked/out.png", "cannot write locked/out.png: Permission denied"},
         {"a full device", [](RunSettings&) {}, "full.png",
          "cannot write full.png: No space left on device"},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_access.hpp"
 #include "tests/support/work_dir.hpp"
 
 using testing_support::read_file;
@@ -48,10 +49,11 @@ constexpr int cannot_drop = 77;
 
 // Runs a built program in the current folder with standard input /dev/null
 // (no keys, and not a terminal) and the settings given in its environment.
-// As the user nobody when `other_user` is set and we are root, who may read
-// any file; status cannot_drop when that user cannot be taken.
+// With `held_back`, the file permissions hold it back even when we are
+// root, who may otherwise read any file; status cannot_drop when the
+// capabilities that pass them cannot be dropped.
 ProgramRun run_alone(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& settings = {}, bool other_user = false) {
+                     const std::vector<std::string>& settings = {}, bool held_back = false) {
     const pid_t child = ::fork();
     if (child == 0) {
         const int streams[] = {::open("/dev/null", O_RDONLY),
@@ -63,9 +65,7 @@ ProgramRun run_alone(const std::string& program, const std::vector<std::string>&
             const std::size_t equals = setting.find('=');
             ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
         }
-        if (other_user && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(cannot_drop);
-        }
+        if (held_back && !testing_support::drop_file_access()) ::_exit(cannot_drop);
         const std::string path = KORVA_BINARY_DIR "/" + program;
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -248,17 +248,16 @@ TEST(ProgramCommandLine, AFileThatCannotBeReadEndsWithStatusTwoBeforeAnyScreen) 
     }
 }
 
-// Root reads any file: the run that must be refused is another user's.
+// Root reads any file: the run that must be refused is held back by the
+// permissions as any other user's would be.
 TEST(ProgramCommandLine, AFileTheUserMayNotReadEndsWithStatusTwo) {
     for (const std::string program : programs) {
         ScopedTempDir dir;
-        fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
         const std::string name = program == "korva27" ? "locked.lpd" : "locked.nec";
         testing_support::copy_fixture("designer/typical.lpd", name);
         fs::permissions(name, fs::perms::none);
         const ProgramRun r = run_alone(program, {name}, {}, true);
-        if (r.status == cannot_drop) GTEST_SKIP() << "no other user";
+        if (r.status == cannot_drop) GTEST_SKIP() << "the file-access capabilities stay";
         EXPECT_EQ(r.status, 2) << program;
         EXPECT_EQ(r.err, program + ": " + name + ": Permission denied\n");
         EXPECT_EQ(r.out, "") << program;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/file_access.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace analysis_test {
@@ -69,9 +70,7 @@ Started start_korva_nec(const std::vector<std::string>& args, const RunSettings&
             limit.rlim_cur = rlim_t(settings.file_size_limit);
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (settings.as_nobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(126);
-        }
+        if (settings.no_file_access && !testing_support::drop_file_access()) _exit(126);
         std::vector<char*> argv{const_cast<char*>("korva-nec")};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

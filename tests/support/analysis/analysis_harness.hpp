@@ -36,7 +36,7 @@ struct RunSettings {
     std::map<std::string, std::string> env;  // set (or, with an empty value, removed)
     bool stderr_terminal = false;            // standard error on a pseudo-terminal
     std::string stdout_path;                 // standard output to this file, when given
-    bool as_nobody = false;                  // run as uid and gid 65534 when root
+    bool no_file_access = false;             // past no file permission, even as root
     long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, when not -1
 };
 
