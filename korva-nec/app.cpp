@@ -76,7 +76,7 @@ struct OutputFiles {
             if (s1p) s1p->write(s1p_text(sweep, z0[0], src.title));
             if (plot) {
                 const PlotSheet sheet{src.title, &sweep, &summary, z0, src.band, src.design, o.at};
-                plot->write(plot_bytes(sheet, o.plot_format, o.paper.value_or(Paper::A4)));
+                plot_to(*plot, sheet, o.plot_format, o.paper.value_or(Paper::A4));
             }
         } catch (const sys::FileError& e) {
             throw InputError(std::string("cannot write ") + e.what());
