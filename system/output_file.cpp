@@ -140,6 +140,11 @@ void OutputFile::make_temporary(const std::string& path, bool exists) {
         inode_ = old.st_ino;
         if (::access(path.c_str(), W_OK) != 0) fail(errno);
     }
+    // A name the folder cannot hold would fail only at the rename.
+    if (const long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+        most > 0 && base_of(path).size() > static_cast<std::size_t>(most)) {
+        fail(ENAMETOOLONG);
+    }
     std::string pattern = temporary_pattern(dir, base_of(path));
     // Made and entered in the handler's table together, without allocating:
     // the handler waits for this, and may have interrupted a thread that
