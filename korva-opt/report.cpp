@@ -27,7 +27,8 @@ void TimeLeft::counted(double seconds, int evaluations, int budget) {
         return;
     }
     const double end = seconds + seconds * (budget - evaluations) / evaluations;
-    end_ = end_ ? std::min(*end_, end) : end;
+    // An estimate that ran out is replaced: the line showed none meanwhile.
+    end_ = end_ && *end_ - seconds >= 0.5 ? std::min(*end_, end) : end;
 }
 
 std::optional<double> TimeLeft::at(double seconds) const {

@@ -36,7 +36,8 @@ std::string front_csv(const std::vector<FrontPoint>& front);
 // The time left as the progress line shows it: the pace of the
 // evaluations so far, counted down between them, and never later than it
 // said before, so that a slower stretch (the polish) holds it rather
-// than raising it.
+// than raising it; once it has run out, none is shown until the next
+// count gives a new one.
 class TimeLeft {
 public:
     // A new count of evaluations done, `seconds` into the search.
