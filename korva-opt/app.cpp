@@ -372,9 +372,20 @@ Report front_path(const Options& o, Prepared& r, const SearchOutcome& outcome,
                               short_number(p.limits.band.to) + " MHz";
     r.files.write_front(front_csv(front),
                         o.plot.empty() ? "" : front_plot(title, front, o.plot_format));
-    if (!front.empty()) r.files.write_design(front.back().design, front.back().check);
     report.met = !front.empty();
-    if (!report.met) report.unmet = {"no design of the front held its limits on the dense check"};
+    if (report.met) {
+        r.files.write_design(front.back().design, front.back().check);
+        return report;
+    }
+    report.unmet = {"no design of the front held its limits on the dense check"};
+    // The nearest design written all the same, for what it is.
+    const Choice nearest = choose(outcome, p, r.nec2c, r.jobs, false);
+    if (nearest.chosen) {
+        r.files.write_design(*nearest.chosen->design, *nearest.chosen->check);
+        for (const Breach& b : nearest.chosen->check->breaches) {
+            report.unmet.push_back("the nearest written had " + breach_text(b));
+        }
+    }
     return report;
 }
 

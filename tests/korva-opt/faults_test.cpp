@@ -69,6 +69,20 @@ TEST(KorvaOptFaults, NoDesignWithinTheLimitsWritesTheNearestWithStatusOne) {
     }
 }
 
+// The front's search as well: an empty front, and the nearest written.
+TEST(KorvaOptFaults, AnEmptyFrontWritesTheNearestWithStatusOne) {
+    testing_support::ScopedTempDir dir;
+    const Outcome r = run_korva_opt(
+        with(small_search(16), {"--pareto", "f.csv", "--swr-max", "1.05", "--out", "n.lpd"}));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(starts_with(r.err,
+                            "korva-opt: no design of the front held its limits on the dense check\n"
+                            "korva-opt: the nearest written had SWR "))
+        << r.err;
+    EXPECT_NE(r.out.find("Written: f.csv, n.lpd\n"), std::string::npos) << r.out;
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"f.csv", "n.lpd"}));
+}
+
 // The count of evaluations asked is the count made, from one population
 // up.
 TEST(KorvaOptFaults, TheEvaluationsAskedAreTheEvaluationsMade) {
