@@ -176,18 +176,6 @@ TEST(KorvaOptFaults, WhatTheDesignerRefusesIsAUsageOrInputError) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 // Threads that cannot be made (an address space too small for their
 // stacks): status 2 with the reason, nothing left, never an abort.
 TEST(KorvaOptFaults, ThreadsThatCannotBeMadeAreAMessage) {

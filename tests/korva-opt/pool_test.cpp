@@ -14,6 +14,7 @@
 
 #include "nec/engine.hpp"
 #include "system/signals.hpp"
+#include "tests/korva-opt/opt_harness.hpp"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST(OptimisePool, OnlyAbandonStopsIt) {
 }
 
 TEST(OptimisePool, AWorkerThatCannotBeMadeIsAThreadError) {
+    if (opt_test::sanitized) GTEST_SKIP() << "a sanitizer needs more than the limit";
     const int status = in_child([] {
         // Room for a few more threads' stacks, not for a thousand.
         std::ifstream statm("/proc/self/statm");
@@ -72,9 +74,6 @@ TEST(OptimisePool, AWorkerThatCannotBeMadeIsAThreadError) {
         }
         return 11;
     });
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitizer's shadow memory needs more than the limit";
-#endif
     EXPECT_EQ(status, 0);
 }
 
