@@ -144,7 +144,7 @@ const Row option_rows[] = {
      [](Options& o, V n, V v) {
          o.seed = unsigned(whole(n, v, 0, std::numeric_limits<unsigned>::max()));
      }},
-    {"--jobs", "N", "nec2c processes at once (one per core; per rank\nunder mpirun)",
+    {"--jobs", "N", "nec2c processes at once (the cores it may use;\nper rank under mpirun)",
      [](Options& o, V n, V v) { o.jobs = int(whole(n, v, 1, 1000)); }},
     {nullptr, nullptr, "Files (each written whole or not at all):", nullptr},
     {"--out", "FILE.LPD", "the best design (<band>-best.lpd)",
