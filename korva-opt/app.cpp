@@ -404,9 +404,8 @@ Report best_path(const Options& o, Prepared& r, const SearchOutcome& outcome,
                                    choice.chosen ? &*choice.chosen : nullptr, p.limits);
     }
     if (choice.chosen) shown.push_back(*choice.chosen);
-    // The nearest is written even when it is no answer; with nothing
-    // else to write, the start design.
-    if (shown.back().check) r.files.write_design(*shown.back().design, *shown.back().check);
+    // The nearest is written even when it is no answer.
+    if (choice.chosen) r.files.write_design(*choice.chosen->design, *choice.chosen->check);
     report.text = side_by_side(shown) + "Start: " + p.start_name +
                   (p.start.accepted() ? "" : " (" + p.start.refusal + ")") + "\n" + search_text;
     return report;
