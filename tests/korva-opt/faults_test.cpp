@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "tests/korva-opt/opt_harness.hpp"
 #include "tests/support/work_dir.hpp"
@@ -112,13 +113,18 @@ TEST(KorvaOptFaults, AStandardOutputThatFailsCommitsNothing) {
     testing_support::ScopedTempDir dir;
     RunSettings full;
     full.out = "/dev/full";
-    for (const std::vector<std::string>& more :
-         {std::vector<std::string>{"--history", "h.csv"},
-          std::vector<std::string>{"--nec", "-", "--history", "h.csv"}}) {
-        const Outcome r = run_korva_opt(with(small_search(6), more), full);
+    RunSettings closed;
+    closed.closed_pipe = true;
+    const std::tuple<RunSettings, std::vector<std::string>, std::string> cases[] = {
+        {full, {"--history", "h.csv"}, "No space left on device"},
+        {full, {"--nec", "-", "--history", "h.csv"}, "No space left on device"},
+        {closed, {"--history", "h.csv", "--out", "b.lpd"}, "Broken pipe"},
+    };
+    for (const auto& [settings, more, reason] : cases) {
+        const Outcome r = run_korva_opt(with(small_search(6), more), settings);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(lines_in(r.err).size(), 1u) << r.err;
-        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
         EXPECT_TRUE(folder_names().empty()) << more[0];
     }
 }

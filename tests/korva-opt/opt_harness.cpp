@@ -55,9 +55,14 @@ Started start_korva_opt(const std::vector<std::string>& args, const RunSettings&
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         }
         for (const auto& [name, value] : settings.env) setenv(name.c_str(), value.c_str(), 1);
-        const int out = settings.out.empty()
-                            ? open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                            : open(settings.out.c_str(), O_WRONLY);
+        int out = settings.out.empty() ? open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                       : open(settings.out.c_str(), O_WRONLY);
+        if (settings.closed_pipe) {
+            int ends[2];
+            if (pipe(ends) != 0) _exit(126);
+            close(ends[0]);
+            out = ends[1];
+        }
         const int err = open(s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int null = open("/dev/null", O_RDONLY);
         dup2(out, 1);

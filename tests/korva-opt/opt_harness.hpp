@@ -38,9 +38,10 @@ struct Outcome {
 struct RunSettings {
     int ranks = 0;  // > 0: under mpirun --oversubscribe -np ranks
     std::map<std::string, std::string> env;
-    std::string wrapper;  // a program that starts korva-opt (under mpirun, each rank's)
-    std::string out;      // standard output to this file rather than to one read back
-    long memory_kib = 0;  // > 0: the address space limit, as ulimit -v sets it
+    std::string wrapper;       // a program that starts korva-opt (under mpirun, each rank's)
+    std::string out;           // standard output to this file rather than to one read back
+    bool closed_pipe = false;  // standard output a pipe whose reader has gone
+    long memory_kib = 0;       // > 0: the address space limit, as ulimit -v sets it
 };
 
 struct Started {
