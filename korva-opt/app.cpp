@@ -515,6 +515,8 @@ int korva_opt(int argc, char** argv) {
         return ranks.rank() == 0 ? lead(o, ranks) : follow(o, ranks);
     } catch (const UsageError& e) {
         if (first) tell(0, e);
+    } catch (const RanksError& e) {
+        if (first) tell(0, e);  // the same on every rank
     } catch (const std::exception& e) {
         tell(Ranks::launched_rank(), e);
     }
