@@ -1,26 +1,17 @@
 #include "korva-nec/options.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
+
+#include "analysis/option_table.hpp"
 
 namespace analysis {
 
 namespace {
 
-// One option: its name, the word for its value (none for a flag), its
-// help (a line end starts a line of the same column), and what it sets.
-struct OptionRow {
-    const char* name;
-    const char* value;
-    const char* help;
-    void (*take)(Options& o, const std::string& name, const std::string& value);
-};
-
+using Row = OptionRow<Options>;
 using V = const std::string&;
 
-const OptionRow option_rows[] = {
+const Row option_rows[] = {
     {"--from", "MHZ", "lowest frequency (design: F1; deck: its FR range)",
      [](Options& o, V n, V v) { o.from = positive(n, v); }},
     {"--to", "MHZ", "highest frequency (design: FH; deck: its FR range)",
@@ -79,13 +70,6 @@ const OptionRow option_rows[] = {
     {"--version", nullptr, "the version", [](Options& o, V, V) { o.version = true; }},
 };
 
-const OptionRow* row_of(const std::string& name) {
-    for (const OptionRow& s : option_rows) {
-        if (name == s.name) return &s;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string usage_text() {
@@ -93,51 +77,19 @@ std::string usage_text() {
         "Usage: korva-nec [options] FILE\n"
         "Analyses a design (.LPD, .LPA) or a NEC-2 deck (.NEC) in nec2c across a band.\n"
         "\n";
-    constexpr std::size_t column = 20;
-    for (const OptionRow& s : option_rows) {
-        std::string head = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
-        head += head.size() < column ? std::string(column - head.size(), ' ') : " ";
-        std::string help = s.help;
-        for (std::size_t at; (at = help.find('\n')) != std::string::npos;) {
-            text += head + help.substr(0, at) + "\n";
-            head = std::string(column, ' ');
-            help.erase(0, at + 1);
-        }
-        text += head + help + "\n";
-    }
+    text += option_lines(std::span<const Row>(option_rows), 20);
     text += "\nExit status: 0 done, 1 warnings with --fail-on-warning, 2 an error.\n";
     return text;
 }
 
 Options parse_options(const std::vector<std::string>& args) {
     Options o;
-    bool files_only = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (!o.file.empty()) throw UsageError("one FILE only (also given: '" + arg + "')");
-            o.file = arg;
-            continue;
-        }
-        if (arg == "--") {
-            files_only = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (const std::size_t eq = arg.find('=');
-            arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        }
-        const OptionRow* row = row_of(arg);
-        if (!row) throw UsageError("unknown option '" + arg + "'");
-        if (!row->value && value) throw UsageError(arg + " takes no value");
-        if (row->value && !value) {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            value = args[++i];
-        }
-        row->take(o, arg, value.value_or(""));
-    }
+    parse_with(std::span<const Row>(option_rows), args, o,
+               [](Options& into, const std::string& arg) {
+                   if (!into.file.empty())
+                       throw UsageError("one FILE only (also given: '" + arg + "')");
+                   into.file = arg;
+               });
     if (o.help || o.version) return o;
     if (o.file.empty()) throw UsageError("no FILE given");
     if (o.from && o.to && *o.from >= *o.to) throw UsageError("--from must lie below --to");

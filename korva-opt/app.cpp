@@ -1,15 +1,19 @@
-// One run of korva-opt: the options, the problem, the output files made
-// ready, the search with its progress line, the dense check of the best
-// designs, the side-by-side table and the files.  Every error is caught
-// here, once.
+// One run of korva-opt: the options; on every rank what it needs made
+// ready before the search (nec2c, the pool's workers; on rank 0 the
+// problem and the output files), and the ranks' agreement that all are;
+// the search with its progress line; the dense check of the best designs
+// or of the front; the table and the files.  Every error is caught here,
+// once, and told by the rank it happened on.
 #include "korva-opt/app.hpp"
 
 #include <sched.h>
+#include <tbb/global_control.h>
 
 #include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "analysis/progress_line.hpp"
@@ -22,7 +26,7 @@
 #include "korva-opt/ranks.hpp"
 #include "korva-opt/report.hpp"
 #include "korva-opt/search.hpp"
-#include "system/programs.hpp"
+#include "nec/engine.hpp"
 #include "system/signals.hpp"
 #include "system/standard_output.hpp"
 
@@ -36,21 +40,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The search's state: generation, evaluations, best so far, time taken
-// and left.
-std::string progress_text(const SearchState& s, double t) {
-    std::string line = "korva-opt: ";
-    line += s.generation > 0 ? "generation " + std::to_string(s.generation) : "polish";
-    line +=
-        ", " + std::to_string(s.evaluations) + " of " + std::to_string(s.budget) + " evaluations";
-    if (s.best) line += ", best " + fixed(s.best->figures.gain_min, 2) + " dBi";
-    line += ", " + fixed(t, 0) + " s";
-    if (s.evaluations > 0 && s.evaluations < s.budget) {
-        line += ", about " + fixed(t * (s.budget - s.evaluations) / s.evaluations, 0) + " s left";
-    }
-    return line;
-}
-
 // mpirun binds each of one or two ranks to one core by default, and the
 // nec2c processes inherit it.
 void warn_if_bound(int rank, int jobs) {
@@ -63,15 +52,51 @@ void warn_if_bound(int rank, int jobs) {
               << " jobs' cores: start mpirun with --bind-to none\n";
 }
 
-int default_jobs() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? int(n) : 1;
+int jobs_of(const Options& o) {
+    return o.jobs ? o.jobs : analysis::default_jobs(segments_of(o.elements_max.value_or(60)));
 }
 
-std::string find_nec2c() {
-    const sys::FoundProgram nec2c = sys::find_program("nec2c");
+std::string nec2c_path() {
+    const auto nec2c = analysis::find_nec2c();
     if (!nec2c) throw InputError("nec2c not found: install Debian's nec2c package");
-    return nec2c.path;
+    return nec2c->string();
+}
+
+// The one line of a failure, from the rank it happened on.
+void tell(int rank, const std::exception& e) {
+    std::string line = "korva-opt: ";
+    if (rank > 0) line += "rank " + std::to_string(rank) + ": ";
+    line += e.what();
+    if (dynamic_cast<const UsageError*>(&e)) line += " (korva-opt --help lists the options)";
+    std::cerr << line << "\n";
+}
+
+// What rank 0 makes ready before the search, so that whatever cannot be
+// had fails before it.
+struct Prepared {
+    explicit Prepared(const Options& o)
+        : nec2c(nec2c_path()),
+          jobs(jobs_of(o)),
+          problem(make_problem(o)),
+          files(o, problem.default_out),
+          pool(nec2c, jobs) {}
+
+    std::string nec2c;
+    int jobs;
+    Problem problem;
+    OutputFiles files;
+    Pool pool;
+};
+
+SearchSettings search_settings(const Options& o, const Problem& p) {
+    SearchSettings s;
+    s.space = p.space;
+    s.seed = o.seed;
+    s.evaluations = o.evaluations;
+    s.objective = o.objective;
+    s.pareto = !o.pareto.empty();
+    if (p.start.accepted()) s.start = p.start.variables;
+    return s;
 }
 
 // The search on its own thread; this one shows the progress and turns the
@@ -82,28 +107,24 @@ SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
     const Evaluator population{pool, p.limits, o.objective, 1};
     // Two polishes of at least seven chunks: one wave on 14 or 15 cores.
     const Evaluator polish{pool, with_margins(p.limits), o.objective, 7};
-    SearchSettings s;
-    s.space = p.space;
-    s.seed = o.seed;
-    s.evaluations = o.evaluations;
-    s.objective = o.objective;
-    s.pareto = !o.pareto.empty();
-    if (p.start.accepted()) s.start = p.start.variables;
+    const SearchSettings s = search_settings(o, p);
 
     analysis::ProgressLine line(!o.quiet);
     std::mutex mutex;
     std::optional<SearchState> latest;
     std::optional<Evaluation> best;
+    TimeLeft left;
     SearchOutcome history;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
-    std::thread worker([&] {
+    std::thread worker = started([&] {
         try {
             history = run_search(population, polish, s, [&](const SearchState& st) {
                 std::lock_guard lock(mutex);
                 latest = st;
                 if (st.best) best = *st.best;
                 latest->best = best ? &*best : nullptr;
+                left.counted(line.seconds(), st.evaluations, st.budget);
             });
         } catch (...) {
             failure = std::current_exception();
@@ -114,7 +135,8 @@ SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (sys::interrupt_requested()) pool.abandon();
         std::lock_guard lock(mutex);
-        if (latest) line.show(progress_text(*latest, line.seconds()));
+        const double t = line.seconds();
+        if (latest) line.show(progress_text(*latest, t, left.at(t)));
     }
     worker.join();
     if (failure) std::rethrow_exception(failure);
@@ -122,14 +144,10 @@ SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
 }
 
 // The best designs checked densely, best first, until one holds; at most
-// this many are tried.
+// this many are tried, or this many of the nearest when none is within the
+// search's limits.
 constexpr std::size_t checks_at_most = 8;
-
-struct Outcome {
-    std::vector<Shown> shown;  // start, then the best that holds or the closest
-    bool holds = false;
-    std::vector<std::string> unmet;  // what no design met, and by how much
-};
+constexpr std::size_t nearest_checks_at_most = 3;
 
 Shown checked(const std::string& heading, const Candidate& c, const Problem& p, int points,
               const std::string& nec2c, int jobs, bool currents) {
@@ -172,19 +190,9 @@ struct Miss {
     }
 };
 
-std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
-                                     const std::vector<Shown>& tried, const Limits& l) {
+// Nothing reached the dense check: the limits the search never met.
+std::vector<std::string> search_misses(const std::vector<Evaluation>& history, const Limits& l) {
     std::vector<std::string> lines;
-    // The limits the designs checked densely broke, each with the nearest miss.
-    for (Limit kind : {Limit::Swr, Limit::FrontToBack, Limit::Beam}) {
-        Miss miss;
-        for (const Shown& s : tried) {
-            if (s.check) miss.take(kind, s.check->breaches, true);
-        }
-        miss.tell(kind, l, lines);
-    }
-    if (!lines.empty() || !tried.empty()) return lines;
-    // Nothing reached the dense check: the limits the search never met.
     for (Limit kind : {Limit::Boom, Limit::Elements, Limit::Band, Limit::Calculation, Limit::Swr,
                        Limit::FrontToBack, Limit::Beam}) {
         Miss miss;
@@ -195,21 +203,95 @@ std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
         }
         miss.tell(kind, l, lines);
     }
+    return lines;
+}
+
+std::vector<std::string> unmet_lines(const std::vector<Evaluation>& history,
+                                     const std::vector<Shown>& tried, const Shown* closest,
+                                     const Limits& l) {
+    std::vector<std::string> lines;
+    // The limits the designs checked densely broke, each with the nearest miss.
+    for (Limit kind : {Limit::Boom, Limit::Elements, Limit::Swr, Limit::FrontToBack, Limit::Beam}) {
+        Miss miss;
+        for (const Shown& s : tried) {
+            if (s.check) miss.take(kind, s.check->breaches, true);
+        }
+        miss.tell(kind, l, lines);
+    }
+    if (lines.empty() && tried.empty()) lines = search_misses(history, l);
     if (!lines.empty()) return lines;
     // Each limit was met by some design, never all by one.
-    const Evaluation* nearest = nullptr;
-    for (const Evaluation& e : history) {
-        if (e.swept && (!nearest || e.fitness < nearest->fitness)) nearest = &e;
-    }
     std::string line = "no design met all the limits at once";
-    if (nearest) {
+    if (closest && closest->check) {
         std::string broke;
-        for (const Breach& b : breaches_of(nearest->figures, l))
+        for (const Breach& b : closest->check->breaches) {
             broke += (broke.empty() ? "" : ", ") + breach_text(b);
+        }
         line += ": the nearest had " + broke;
     }
     lines.push_back(line);
     return lines;
+}
+
+// The designs to check, best first: those within the search's limits, or
+// when there are none those nearest them that the designer made and
+// nec2c could run.
+std::vector<const Evaluation*> to_check(const std::vector<Evaluation>& history) {
+    std::vector<const Evaluation*> order = ranked(history);
+    if (!order.empty()) {
+        if (order.size() > checks_at_most) order.resize(checks_at_most);
+        return order;
+    }
+    for (const Evaluation& e : history) {
+        const bool ran = std::none_of(e.breaches.begin(), e.breaches.end(),
+                                      [](const Breach& b) { return b.limit == Limit::Engine; });
+        const bool seen = std::any_of(order.begin(), order.end(), [&](const Evaluation* o) {
+            return o->variables == e.variables;
+        });
+        if (e.calculated && ran && !seen) order.push_back(&e);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Evaluation* a, const Evaluation* b) {
+        return a->fitness < b->fitness;
+    });
+    if (order.size() > nearest_checks_at_most) order.resize(nearest_checks_at_most);
+    return order;
+}
+
+// The design shown and written: the best that holds, or else the best
+// within every limit but the one set aside, or else the closest checked.
+struct Choice {
+    std::vector<Shown> tried;
+    std::optional<Shown> chosen;
+    bool holds = false;
+};
+
+Choice choose(const SearchOutcome& outcome, const Problem& p, const std::string& nec2c, int jobs,
+              bool currents) {
+    Choice c;
+    const std::optional<Limit> aside = outcome.set_aside;
+    for (const Evaluation* e : to_check(outcome.history)) {
+        const Candidate candidate = make_candidate(e->variables, p.limits.band);
+        Shown s = checked("best", candidate, p, e->figures.points, nec2c, jobs, currents);
+        if (!s.check) continue;
+        c.tried.push_back(s);
+        if (s.check->holds()) {
+            c.holds = true;
+            c.chosen = s;
+            return c;
+        }
+        if (aside && only(s.check->breaches, *aside)) break;
+    }
+    double least = 0;
+    for (const Shown& s : c.tried) {
+        if (aside && only(s.check->breaches, *aside)) {
+            c.chosen = s;
+            return c;  // "best", within all the limits it was held to
+        }
+        const double size = breaches_size(s.check->breaches);
+        if (!c.chosen || size < least) c.chosen = s, least = size;
+    }
+    if (c.chosen) c.chosen->heading = "closest";
+    return c;
 }
 
 // The front's designs checked densely; those that hold make the front
@@ -245,148 +327,198 @@ std::vector<FrontPoint> checked_front(const std::vector<Evaluation>& history, co
     return out;
 }
 
-int optimise_run(const Options& o, Ranks& ranks) {
-    const std::string nec2c = find_nec2c();
-    const int jobs = o.jobs ? o.jobs : default_jobs();
-    // The other ranks are waiting: they are served (and told to stop when
-    // this ends, however it ends) before anything here can fail.
-    Pool pool(nec2c, jobs);
-    ranks.serve(pool);
-    const Problem p = make_problem(o);
-    OutputFiles files(o, p.default_out);
+// What the run shows on standard output and standard error, and its
+// status.
+struct Report {
+    std::string text;
+    std::vector<std::string> unmet;  // each line of what no design met
+    bool met = false;
+};
 
-    const auto start = Clock::now();
-    const SearchOutcome outcome = search(o, p, pool);
+// "Search: 24 evaluations (...) in 1.2 s, nec2c 3.4 CPU-s", and the limit
+// set aside, if one was.
+std::string search_lines(const SearchOutcome& outcome, double seconds, double cpu,
+                         const Limits& l) {
     const std::vector<Evaluation>& history = outcome.history;
-    const double others_cpu = ranks.end();
-    const double search_seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double search_cpu = children_cpu_seconds() + others_cpu;
-
     const std::size_t feasible = std::count_if(history.begin(), history.end(),
                                                [](const Evaluation& e) { return e.feasible(); });
-    std::string search_line = "Search: " + std::to_string(history.size()) + " evaluations (" +
-                              std::to_string(feasible) + " within the search's limits) in " +
-                              fixed(search_seconds, 1) + " s, nec2c " + fixed(search_cpu, 1) +
-                              " CPU-s";
-    if (sys::interrupt_requested()) search_line += ", ended by Ctrl-C";
-    search_line += "\n";
+    std::string text = "Search: " + std::to_string(history.size()) + " evaluations (" +
+                       std::to_string(feasible) + " within the search's limits) in " +
+                       fixed(seconds, 1) + " s, nec2c " + fixed(cpu, 1) + " CPU-s";
+    if (sys::interrupt_requested()) text += ", ended by Ctrl-C";
+    text += "\n";
     if (outcome.set_aside) {
-        search_line += "No design met " + limit_text(*outcome.set_aside, p.limits) +
-                       " a third of the way through: the search went on without it\n";
+        text += "No design met " + limit_text(*outcome.set_aside, l) +
+                " a third of the way through: the search went on without it\n";
     }
+    return text;
+}
 
-    if (!o.pareto.empty()) {
-        const std::vector<FrontPoint> front = checked_front(history, p, nec2c, jobs);
-        std::string text;
-        for (const FrontPoint& f : front) {
-            text += std::to_string(int(f.design.N)) + " elements, boom " +
-                    fixed(f.design.BL / designer::inches_per_metre, 2) + " m: weakest gain " +
-                    fixed(f.check.figures.gain_min, 2) + " dBi, F/B " +
-                    fixed(f.check.figures.fb_min, 1) + " dB, SWR " +
-                    fixed(f.check.figures.swr_max, 2) + " through " +
-                    balun_text(f.check.figures.balun) + "\n";
-        }
-        text += "Front: " + std::to_string(front.size()) + " designs\n" + search_line;
-        const std::string title = "korva-opt: the front, " + short_number(p.limits.band.from) +
-                                  " to " + short_number(p.limits.band.to) + " MHz";
-        files.write_front(front_csv(front),
-                          o.plot.empty() ? "" : front_plot(title, front, o.plot_format));
-        if (!front.empty()) files.write_design(front.back().design, front.back().check);
-        files.write_history(history_csv(history));
-        files.commit();
-        if (!files.names().empty()) text += "Written: " + files.names() + "\n";
-        if (!o.quiet) sys::write_standard_output(text);
-        if (front.empty()) {
-            std::cerr << "korva-opt: no design of the front held its limits on the dense check\n";
-        }
-        return front.empty() ? 1 : 0;
+Report front_path(const Options& o, Prepared& r, const SearchOutcome& outcome,
+                  const std::string& search_text) {
+    const Problem& p = r.problem;
+    const std::vector<FrontPoint> front = checked_front(outcome.history, p, r.nec2c, r.jobs);
+    Report report;
+    for (const FrontPoint& f : front) {
+        report.text += std::to_string(int(f.design.N)) + " elements, boom " +
+                       fixed(f.design.BL / designer::inches_per_metre, 2) + " m: weakest gain " +
+                       fixed(f.check.figures.gain_min, 2) + " dBi, F/B " +
+                       fixed(f.check.figures.fb_min, 1) + " dB, SWR " +
+                       fixed(f.check.figures.swr_max, 2) + " through " +
+                       balun_text(f.check.figures.balun) + "\n";
     }
+    report.text += "Front: " + std::to_string(front.size()) + " designs\n" + search_text;
+    const std::string title = "korva-opt: the front, " + short_number(p.limits.band.from) + " to " +
+                              short_number(p.limits.band.to) + " MHz";
+    r.files.write_front(front_csv(front),
+                        o.plot.empty() ? "" : front_plot(title, front, o.plot_format));
+    report.met = !front.empty();
+    if (report.met) {
+        r.files.write_design(front.back().design, front.back().check);
+        return report;
+    }
+    report.unmet = {"no design of the front held its limits on the dense check"};
+    // The nearest design written all the same, for what it is.
+    const Choice nearest = choose(outcome, p, r.nec2c, r.jobs, false);
+    if (nearest.chosen) {
+        r.files.write_design(*nearest.chosen->design, *nearest.chosen->check);
+        for (const Breach& b : nearest.chosen->check->breaches) {
+            report.unmet.push_back("the nearest written had " + breach_text(b));
+        }
+    }
+    return report;
+}
 
-    Outcome out;
+Report best_path(const Options& o, Prepared& r, const SearchOutcome& outcome,
+                 const std::string& search_text) {
+    const Problem& p = r.problem;
     const int start_points = int(
         first_frequencies(p.limits.band, p.start.variables.TAU > 0 ? p.start.variables.TAU : 0.9)
             .size());
-    out.shown.push_back(checked("start", p.start, p, start_points, nec2c, jobs, false));
-    std::vector<Shown> tried;
-    const std::vector<const Evaluation*> best = ranked(history);
-    for (std::size_t i = 0; i < best.size() && i < checks_at_most; ++i) {
-        const Candidate c = make_candidate(best[i]->variables, p.limits.band);
-        Shown s = checked("best", c, p, best[i]->figures.points, nec2c, jobs, !o.plot.empty());
-        tried.push_back(s);
-        if (s.check->holds()) {
-            out.holds = true;
-            break;
-        }
-        if (outcome.set_aside && only(s.check->breaches, *outcome.set_aside)) break;
+    std::vector<Shown> shown{checked("start", p.start, p, start_points, r.nec2c, r.jobs, false)};
+    const Choice choice = choose(outcome, p, r.nec2c, r.jobs, !o.plot.empty());
+    Report report;
+    report.met = choice.holds;
+    if (!choice.holds) {
+        report.unmet = unmet_lines(outcome.history, choice.tried,
+                                   choice.chosen ? &*choice.chosen : nullptr, p.limits);
     }
-    if (out.holds) {
-        out.shown.push_back(tried.back());
-    } else {
-        out.unmet = unmet_lines(history, tried, p.limits);
-        // The best within every limit but the one set aside, or else the
-        // closest of those checked, shown for what it is.
-        const Shown* closest = nullptr;
-        double least = 0;
-        for (const Shown& s : tried) {
-            if (outcome.set_aside && only(s.check->breaches, *outcome.set_aside)) {
-                closest = &s;
-                break;
-            }
-            const double size = breaches_size(s.check->breaches);
-            if (!closest || size < least) closest = &s, least = size;
-        }
-        if (closest) {
-            out.shown.push_back(*closest);
-            const bool set_aside =
-                outcome.set_aside && only(closest->check->breaches, *outcome.set_aside);
-            out.shown.back().heading = set_aside ? "best" : "closest";
-        }
-    }
+    if (choice.chosen) shown.push_back(*choice.chosen);
+    // The nearest is written even when it is no answer.
+    if (choice.chosen) r.files.write_design(*choice.chosen->design, *choice.chosen->check);
+    report.text = side_by_side(shown) + "Start: " + p.start_name +
+                  (p.start.accepted() ? "" : " (" + p.start.refusal + ")") + "\n" + search_text;
+    return report;
+}
 
-    std::string text = side_by_side(out.shown);
-    text +=
-        "Start: " + p.start_name + (p.start.accepted() ? "" : " (" + p.start.refusal + ")") + "\n";
-    text += search_line;
-    if (out.shown.size() > 1) files.write_design(*out.shown.back().design, *out.shown.back().check);
-    files.write_history(history_csv(history));
-    files.commit();
+// Every file finished before standard output is written, and put in place
+// only once it is: a table that cannot be shown commits nothing.
+int write_and_report(OutputFiles& files, const Report& report, bool quiet) {
+    files.finish();
+    std::string text = report.text;
     if (!files.names().empty()) text += "Written: " + files.names() + "\n";
-    if (!o.quiet) sys::write_standard_output(text);
-    for (const std::string& line : out.unmet) std::cerr << "korva-opt: " << line << "\n";
-    return out.holds ? 0 : 1;
+    if (!quiet && !files.on_standard_output()) sys::write_standard_output(text);
+    files.commit();
+    for (const std::string& line : report.unmet) std::cerr << "korva-opt: " << line << "\n";
+    return report.met ? 0 : 1;
+}
+
+// The other ranks are served for as long as this lives, and no longer
+// than the pool they take from.
+struct Served {
+    Ranks& ranks;
+    Served(Ranks& r, Pool& pool) : ranks(r) { ranks.serve(pool); }
+    ~Served() { ranks.end(); }
+    Served(const Served&) = delete;
+    Served& operator=(const Served&) = delete;
+};
+
+int optimise_run(const Options& o, Prepared& r, Ranks& ranks) {
+    const auto start = Clock::now();
+    SearchOutcome outcome;
+    double others_cpu = 0;
+    {
+        const Served served(ranks, r.pool);
+        outcome = search(o, r.problem, r.pool);
+        others_cpu = ranks.end();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::string search_text =
+        search_lines(outcome, seconds, children_cpu_seconds() + others_cpu, r.problem.limits);
+    const Report report = o.pareto.empty() ? best_path(o, r, outcome, search_text)
+                                           : front_path(o, r, outcome, search_text);
+    r.files.write_history(history_csv(outcome.history));
+    return write_and_report(r.files, report, o.quiet);
+}
+
+// Rank 0: made ready, agreed, searched.
+int lead(const Options& o, Ranks& ranks) {
+    std::unique_ptr<Prepared> ready;
+    try {
+        ready = std::make_unique<Prepared>(o);
+        if (ranks.size() > 1) warn_if_bound(0, ready->jobs);
+    } catch (const std::exception& e) {
+        tell(0, e);
+    }
+    if (!ranks.all_ready(ready != nullptr)) return 2;
+    sys::request_on_first_interrupt();
+    try {
+        return optimise_run(o, *ready, ranks);
+    } catch (const std::exception& e) {
+        tell(0, e);
+    }
+    return 2;
+}
+
+// Another rank: its pool made ready, agreed, then serving rank 0.  A
+// failure once the search has begun ends the whole run: rank 0 would
+// wait for this one for ever.
+int follow(const Options& o, Ranks& ranks) {
+    std::unique_ptr<Pool> pool;
+    try {
+        const int jobs = jobs_of(o);
+        warn_if_bound(ranks.rank(), jobs);
+        pool = std::make_unique<Pool>(nec2c_path(), jobs);
+    } catch (const std::exception& e) {
+        tell(ranks.rank(), e);
+    }
+    if (!ranks.all_ready(pool != nullptr)) return 2;
+    try {
+        ranks.work(*pool);
+    } catch (const std::exception& e) {
+        tell(ranks.rank(), e);
+        pool->abandon();
+        ranks.abort(2);
+    }
+    return 0;
 }
 
 }  // namespace
 
 int korva_opt(int argc, char** argv) {
     sys::handle_ending_signals();
+    // pagmo2 checks each batch in parallel on oneTBB's own workers, which
+    // are made on threads of oneTBB where a failure to make one ends the
+    // process; the check is small, and runs on the search's thread.
+    const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+    // Every rank reads the same command line: the first tells its mistakes.
     const bool first = Ranks::launched_rank() == 0;
-    auto say = [&](const std::string& line) {
-        if (first) std::cerr << "korva-opt: " << line << "\n";
-    };
     try {
-        Ranks ranks(argc, argv);
         const Options o = parse_options({argv + 1, argv + argc});
         if (o.help || o.version) {
-            if (ranks.rank() == 0) {
+            if (first) {
                 sys::write_standard_output(o.help ? usage_text() : "korva-opt " KORVA_VERSION "\n");
             }
             return 0;
         }
-        const int jobs = o.jobs ? o.jobs : default_jobs();
-        if (ranks.size() > 1) warn_if_bound(ranks.rank(), jobs);
-        if (ranks.rank() != 0) {
-            ranks.work(find_nec2c(), jobs);
-            return 0;
-        }
-        sys::request_on_first_interrupt();
-        return optimise_run(o, ranks);
+        Ranks ranks(argc, argv);
+        return ranks.rank() == 0 ? lead(o, ranks) : follow(o, ranks);
     } catch (const UsageError& e) {
-        say(std::string(e.what()) + " (korva-opt --help lists the options)");
-    } catch (const InputError& e) {
-        say(e.what());
+        if (first) tell(0, e);
+    } catch (const RanksError& e) {
+        if (first) tell(0, e);  // the same on every rank
     } catch (const std::exception& e) {
-        say(e.what());
+        tell(Ranks::launched_rank(), e);
     }
     return 2;
 }

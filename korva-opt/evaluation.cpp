@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+
+#include "korva-opt/threads.hpp"
 
 namespace optimise {
 
@@ -39,11 +40,9 @@ TaskResult run_round(const Evaluator& e, const Variables& v, int elements,
     if (tasks.size() == 1) {
         results[0] = pool.run(tasks[0]);
     } else {
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < tasks.size(); ++i) {
-            threads.emplace_back([&, i] { results[i] = pool.run(tasks[i]); });
-        }
-        for (std::thread& t : threads) t.join();
+        each_on_a_thread(
+            tasks.size(), [&](std::size_t i) { results[i] = pool.run(tasks[i]); },
+            [&] { pool.abandon(); });
     }
     TaskResult all;
     for (TaskResult& r : results) {
@@ -113,11 +112,8 @@ Evaluation Evaluator::evaluate(const Variables& v) const {
 
 std::vector<Evaluation> Evaluator::evaluate_all(const std::vector<Variables>& batch) const {
     std::vector<Evaluation> out(batch.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        threads.emplace_back([&, i] { out[i] = evaluate(batch[i]); });
-    }
-    for (std::thread& t : threads) t.join();
+    each_on_a_thread(
+        batch.size(), [&](std::size_t i) { out[i] = evaluate(batch[i]); }, [&] { pool.abandon(); });
     return out;
 }
 

@@ -76,10 +76,23 @@ std::vector<Breach> breaches_of(const BandFigures& f, const Limits& l) {
     return b;
 }
 
+namespace {
+
+// Lengths to two decimals, or to as many more as the limit needs to show
+// at all (a limit of 1 mm is 0.001 m, not 0.00 m).
+int length_decimals(double limit) {
+    int d = 2;
+    while (d < 6 && std::abs(limit) < 0.999 * std::pow(10.0, -d)) ++d;
+    return d;
+}
+
+}  // namespace
+
 std::string breach_text(const Breach& b) {
     switch (b.limit) {
         case Limit::Boom:
-            return "boom " + fixed(b.value, 2) + " m above " + fixed(b.bound, 2) + " m";
+            return "boom " + fixed(b.value, length_decimals(b.bound)) + " m above " +
+                   fixed(b.bound, length_decimals(b.bound)) + " m";
         case Limit::Elements: return fixed(b.value, 0) + " elements above " + fixed(b.bound, 0);
         case Limit::Swr: return "SWR " + fixed(b.value, 2) + " above " + fixed(b.bound, 2);
         case Limit::FrontToBack:
@@ -93,7 +106,10 @@ std::string breach_text(const Breach& b) {
 
 std::string limit_text(Limit limit, const Limits& l) {
     switch (limit) {
-        case Limit::Boom: return "the boom limit of " + fixed(l.boom_max.value_or(0), 2) + " m";
+        case Limit::Boom: {
+            const double most = l.boom_max.value_or(0);
+            return "the boom limit of " + fixed(most, length_decimals(most)) + " m";
+        }
         case Limit::Elements: return "at most " + std::to_string(l.elements_max) + " elements";
         case Limit::Swr: return "SWR at most " + fixed(l.swr_max, 2);
         case Limit::FrontToBack: return "F/B at least " + fixed(l.fb_min, 1) + " dB";

@@ -2,13 +2,13 @@
 // and the files, each checked as it is read.
 #include "korva-opt/options.hpp"
 
-#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "analysis/option_table.hpp"
 #include "designer/units.hpp"
+#include "korva-opt/search.hpp"
 
 namespace optimise {
 
@@ -62,6 +62,120 @@ void check_distinct(const Options& o) {
     }
 }
 
+std::string file_name(const std::string& option, const std::string& text) {
+    if (text.empty()) throw UsageError(option + " needs a file name");
+    return text;
+}
+
+// The designer takes diameters from 0.01 in; the front element's at
+// most 2 in, the rear's at most 8 in.
+void check_diameters(const Range& r) {
+    const float low = designer::inches_from_metres(float(r.low));
+    const float high = designer::inches_from_metres(float(r.high));
+    if (low < 0.01f || high > 8.0f) {
+        throw UsageError(
+            "--diameter-range must lie within 0.254 mm (0.01 in) and 203.2 mm (8 in), as the "
+            "designer takes it");
+    }
+    if (low > 2.0f) {
+        throw UsageError(
+            "--diameter-range: LOW must be at most 50.8 mm (2 in), the designer's thickest "
+            "front element");
+    }
+}
+
+using Row = analysis::OptionRow<Options>;
+using V = const std::string&;
+
+const Row option_rows[] = {
+    {nullptr, nullptr, "Band and limits (a design gives its band, tubing and boom):", nullptr},
+    {"--from", "MHZ", "the operating band's low end",
+     [](Options& o, V n, V v) { o.from = positive(n, v); }},
+    {"--to", "MHZ", "the operating band's high end",
+     [](Options& o, V n, V v) { o.to = positive(n, v); }},
+    {"--boom-max", "LENGTH", "the longest boom (m, cm, mm, ft, in; m without)",
+     [](Options& o, V n, V v) { o.boom_max = parse_length(n, v); }},
+    {"--elements-max", "N", "the most elements (60)",
+     [](Options& o, V n, V v) { o.elements_max = int(whole(n, v, 4, 60)); }},
+    {"--swr-max", "S", "the worst SWR allowed (2.0)",
+     [](Options& o, V n, V v) {
+         o.swr_max = positive(n, v);
+         if (o.swr_max <= 1) throw UsageError("--swr-max must be above 1");
+     }},
+    {"--z0", "OHMS", "the line the balun feeds (50)",
+     [](Options& o, V n, V v) { o.z0 = positive(n, v); }},
+    {"--baluns", "R,R,...", "balun impedance ratios to choose from (1,4,9)",
+     [](Options& o, V n, V v) {
+         o.baluns.clear();
+         for (const std::string& r : split(v)) o.baluns.push_back(positive(n, r));
+     }},
+    {"--fb-min", "DB", "the weakest front-to-back allowed (15)",
+     [](Options& o, V n, V v) { o.fb_min = number(n, v); }},
+    {"--feeder-range", "LOW,HIGH", "feeder impedances searched, ohms (80,500)",
+     [](Options& o, V n, V v) {
+         o.feeder_range = range(n, v, positive);
+         if (o.feeder_range->low < 80 || o.feeder_range->high > 500) {
+             throw UsageError(
+                 "--feeder-range must lie within 80 to 500 ohms, as the designer takes it");
+         }
+     }},
+    {"--diameter-range", "LOW,HIGH", "element diameters searched (the design's,\nor 10mm,50mm)",
+     [](Options& o, V n, V v) {
+         o.diameter_range = range(n, v, parse_length);
+         check_diameters(*o.diameter_range);
+     }},
+    {nullptr, nullptr, "Search:", nullptr},
+    {"--objective", "weakest|mean", "the weakest gain (ties by the mean), or the mean",
+     [](Options& o, V, V v) {
+         if (v == "weakest") {
+             o.objective = Objective::Weakest;
+         } else if (v == "mean") {
+             o.objective = Objective::Mean;
+         } else {
+             throw UsageError("--objective must be weakest or mean");
+         }
+     }},
+    {"--pareto", "FILE.csv", "the front of weakest gain against boom and elements",
+     [](Options& o, V n, V v) { o.pareto = file_name(n, v); }},
+    {"--evaluations", "N",
+     "designs evaluated at most (800; at least one\npopulation: 6, or 8 with --pareto)",
+     [](Options& o, V n, V v) { o.evaluations = int(whole(n, v, 1, 1000000)); }},
+    {"--seed", "N", "the same seed gives the same result (1)",
+     [](Options& o, V n, V v) {
+         o.seed = unsigned(whole(n, v, 0, std::numeric_limits<unsigned>::max()));
+     }},
+    {"--jobs", "N", "nec2c processes at once (the cores it may use;\nper rank under mpirun)",
+     [](Options& o, V n, V v) { o.jobs = int(whole(n, v, 1, 1000)); }},
+    {nullptr, nullptr, "Files (each written whole or not at all):", nullptr},
+    {"--out", "FILE.LPD", "the best design (<band>-best.lpd)",
+     [](Options& o, V n, V v) { o.out = file_name(n, v); }},
+    {"--nec", "FILE", "its NEC deck (- for standard output)",
+     [](Options& o, V n, V v) { o.nec = file_name(n, v); }},
+    {"--plot", "FILE", "korva-nec's sheet of the best, or the front:\n.png, .svg or .pdf",
+     [](Options& o, V n, V v) {
+         o.plot = file_name(n, v);
+         o.plot_format = plot_format(o.plot);
+     }},
+    {"--history", "FILE.csv", "every evaluation",
+     [](Options& o, V n, V v) { o.history = file_name(n, v); }},
+    {"--quiet", nullptr, "no progress and no table", [](Options& o, V, V) { o.quiet = true; }},
+    {"--help", nullptr, "this text", [](Options& o, V, V) { o.help = true; }},
+    {"--version", nullptr, "the version", [](Options& o, V, V) { o.version = true; }},
+};
+
+// A length's figure, or a usage error naming the whole text.
+double length_figure(const std::string& option, const std::string& figure,
+                     const std::string& text) {
+    double v = 0;
+    try {
+        v = number(option, figure);
+    } catch (const UsageError&) {
+        throw UsageError(option + ": not a length (m, cm, mm, ft, in): '" + text + "'");
+    }
+    if (v <= 0) throw UsageError(option + " must be above 0");
+    return v;
+}
+
 }  // namespace
 
 double parse_length(const std::string& option, const std::string& text) {
@@ -77,14 +191,10 @@ double parse_length(const std::string& option, const std::string& text) {
     for (const auto& [unit, metres] : units) {
         const std::string u = unit;
         if (t.size() > u.size() && t.compare(t.size() - u.size(), u.size(), u) == 0) {
-            const std::string figure = t.substr(0, t.size() - u.size());
-            return positive(option, figure) * metres;
+            return length_figure(option, t.substr(0, t.size() - u.size()), text) * metres;
         }
     }
-    if (!t.empty() && std::isalpha(static_cast<unsigned char>(t.back()))) {
-        throw UsageError(option + ": not a length (m, cm, mm, ft, in): '" + text + "'");
-    }
-    return positive(option, text);
+    return length_figure(option, t, text);
 }
 
 std::string usage_text() {
@@ -92,140 +202,31 @@ std::string usage_text() {
            "       korva-opt [options] DESIGN.LPD\n"
            "Searches the designer's log-periodic arrays for the best one in nec2c: the\n"
            "highest weakest gain over the band within the limits, checked on a dense sweep.\n"
+           "\n" +
+           analysis::option_lines(std::span<const Row>(option_rows), 27) +
            "\n"
-           "Band and limits (a design gives its band, tubing and boom):\n"
-           "  --from MHZ, --to MHZ     the operating band\n"
-           "  --boom-max LENGTH        the longest boom (m, cm, mm, ft, in; m without)\n"
-           "  --elements-max N         the most elements (60)\n"
-           "  --swr-max S              the worst SWR allowed (2.0)\n"
-           "  --z0 OHMS                the line the balun feeds (50)\n"
-           "  --baluns R,R,...         balun impedance ratios to choose from (1,4,9)\n"
-           "  --fb-min DB              the weakest front-to-back allowed (15)\n"
-           "  --feeder-range LOW,HIGH  feeder impedances searched, ohms (80,500)\n"
-           "  --diameter-range LOW,HIGH  element diameters searched (the design's,\n"
-           "                           or 10mm,50mm)\n"
-           "Search:\n"
-           "  --objective weakest|mean the weakest gain (ties by the mean), or the mean\n"
-           "  --pareto FILE.csv        the front of weakest gain against boom and elements\n"
-           "  --evaluations N          designs evaluated at most (800)\n"
-           "  --seed N                 the same seed gives the same result (1)\n"
-           "  --jobs N                 nec2c processes at once (one per core; per rank\n"
-           "                           under mpirun)\n"
-           "Files (each written whole or not at all):\n"
-           "  --out FILE.LPD           the best design (<band>-best.lpd)\n"
-           "  --nec FILE               its NEC deck\n"
-           "  --plot FILE              korva-nec's sheet of the best, or the front:\n"
-           "                           .png, .svg or .pdf\n"
-           "  --history FILE.csv       every evaluation\n"
-           "  --quiet                  no progress and no table\n"
-           "  --help                   this text\n"
-           "  --version                the version\n"
-           "\n"
-           "Exit status: 0 done, 1 a limit no design met, 2 an error.\n";
+           "Exit status: 0 done, 1 a limit no design met (the nearest written), 2 an error.\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
     Options o;
-    bool files_only = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool has_value = false;
-        if (!files_only && arg.rfind("--", 0) == 0 && arg.size() > 2) {
-            const std::size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                has_value = true;
-            }
-        }
-        auto take = [&]() -> std::string {
-            if (has_value) return value;
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        auto flag = [&] {
-            if (has_value) throw UsageError(arg + " takes no value");
-        };
-        auto file = [&]() {
-            std::string f = take();
-            if (f.empty()) throw UsageError(arg + " needs a file name");
-            return f;
-        };
-
-        if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (!o.design.empty()) throw UsageError("one DESIGN only (also given: '" + arg + "')");
-            o.design = arg;
-        } else if (arg == "--") {
-            files_only = true;
-        } else if (arg == "--from") {
-            o.from = positive(arg, take());
-        } else if (arg == "--to") {
-            o.to = positive(arg, take());
-        } else if (arg == "--boom-max") {
-            o.boom_max = parse_length(arg, take());
-        } else if (arg == "--elements-max") {
-            o.elements_max = int(whole(arg, take(), 4, 60));
-        } else if (arg == "--swr-max") {
-            o.swr_max = positive(arg, take());
-            if (o.swr_max <= 1) throw UsageError("--swr-max must be above 1");
-        } else if (arg == "--z0") {
-            o.z0 = positive(arg, take());
-        } else if (arg == "--baluns") {
-            o.baluns.clear();
-            for (const std::string& r : split(take())) o.baluns.push_back(positive(arg, r));
-        } else if (arg == "--fb-min") {
-            o.fb_min = number(arg, take());
-        } else if (arg == "--feeder-range") {
-            o.feeder_range = range(arg, take(), positive);
-        } else if (arg == "--diameter-range") {
-            o.diameter_range = range(arg, take(), parse_length);
-        } else if (arg == "--objective") {
-            const std::string v = take();
-            if (v == "weakest") {
-                o.objective = Objective::Weakest;
-            } else if (v == "mean") {
-                o.objective = Objective::Mean;
-            } else {
-                throw UsageError("--objective must be weakest or mean");
-            }
-        } else if (arg == "--pareto") {
-            o.pareto = file();
-        } else if (arg == "--evaluations") {
-            o.evaluations = int(whole(arg, take(), 1, 1000000));
-        } else if (arg == "--seed") {
-            o.seed = unsigned(whole(arg, take(), 0, std::numeric_limits<unsigned>::max()));
-        } else if (arg == "--jobs") {
-            o.jobs = int(whole(arg, take(), 1, 1000));
-        } else if (arg == "--out") {
-            o.out = file();
-        } else if (arg == "--nec") {
-            o.nec = file();
-        } else if (arg == "--plot") {
-            o.plot = file();
-            o.plot_format = plot_format(o.plot);
-        } else if (arg == "--history") {
-            o.history = file();
-        } else if (arg == "--quiet") {
-            flag();
-            o.quiet = true;
-        } else if (arg == "--help") {
-            flag();
-            o.help = true;
-        } else if (arg == "--version") {
-            flag();
-            o.version = true;
-        } else {
-            throw UsageError("unknown option '" + arg + "'");
-        }
-    }
+    analysis::parse_with(std::span<const Row>(option_rows), args, o,
+                         [](Options& into, const std::string& arg) {
+                             if (!into.design.empty()) {
+                                 throw UsageError("one DESIGN only (also given: '" + arg + "')");
+                             }
+                             into.design = arg;
+                         });
     if (o.help || o.version) return o;
     if (o.design.empty() && (!o.from || !o.to)) {
         throw UsageError("give the band (--from and --to) or a DESIGN.LPD");
     }
     if (o.from && o.to && *o.from >= *o.to) throw UsageError("--from must lie below --to");
-    if (o.feeder_range && (o.feeder_range->low < 80 || o.feeder_range->high > 500)) {
-        throw UsageError("--feeder-range must lie within 80 to 500 ohms, as the designer takes it");
+    const bool pareto = !o.pareto.empty();
+    if (o.evaluations < least_evaluations(pareto)) {
+        throw UsageError("--evaluations must be at least " +
+                         std::to_string(least_evaluations(pareto)) + ", one population" +
+                         (pareto ? " of the front's search" : ""));
     }
     check_distinct(o);
     return o;

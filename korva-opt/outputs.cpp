@@ -1,5 +1,8 @@
 #include "korva-opt/outputs.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "analysis/output_names.hpp"
 #include "analysis/source.hpp"
 #include "korva-opt/candidate.hpp"
@@ -83,18 +86,33 @@ void OutputFiles::write_front(const std::string& csv, const std::string& plot) {
     }
 }
 
+void OutputFiles::finish() {
+    try {
+        for (sys::OutputFile* f : written_) f->finish();
+    } catch (const sys::FileError& e) {
+        throw analysis::InputError(e.what());
+    }
+}
+
 void OutputFiles::commit() {
     try {
         sys::commit_all(written_.data(), written_.size());
     } catch (const sys::FileError& e) {
         throw analysis::InputError(e.what());
     }
-    committed_ = true;
+}
+
+bool OutputFiles::on_standard_output() const {
+    struct stat out {};
+    if (::fstat(STDOUT_FILENO, &out) != 0) return false;
+    for (const auto* f : {out_.get(), nec_.get(), plot_.get(), history_.get(), pareto_.get()}) {
+        if (f && f->direct() && f->device() == out.st_dev && f->inode() == out.st_ino) return true;
+    }
+    return false;
 }
 
 std::string OutputFiles::names() const {
     std::string names;
-    if (!committed_) return names;
     for (const sys::OutputFile* f : written_) names += (names.empty() ? "" : ", ") + f->name();
     return names;
 }

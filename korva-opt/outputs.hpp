@@ -22,10 +22,16 @@ public:
     void write_design(const designer::Design& g, const Checked& check);
     void write_history(const std::string& csv);
     void write_front(const std::string& csv, const std::string& plot);
+    // Everything written reaches its file, none yet in place: the part
+    // that may fail for want of room.  Raises analysis::InputError.
+    void finish();
     // Raises analysis::InputError; nothing is put in place then.
     void commit();
-    // The files put in place, by name.
+    // The files written, by name.
     std::string names() const;
+    // Whether one of them is written to standard output, which then holds
+    // that file alone.
+    bool on_standard_output() const;
 
     const Options& options() const { return o_; }
 
@@ -33,7 +39,6 @@ private:
     const Options& o_;
     std::unique_ptr<sys::OutputFile> out_, nec_, plot_, history_, pareto_;
     std::vector<sys::OutputFile*> written_;
-    bool committed_ = false;
 };
 
 // The plot sheet as korva-nec draws it, in bytes.

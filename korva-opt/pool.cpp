@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "nec/engine.hpp"
-#include "system/signals.hpp"
 
 namespace optimise {
 
@@ -16,6 +16,11 @@ double task_cost(int elements, std::size_t frequencies) {
     // 0.17 N^2 ms a frequency.
     const double n = elements;
     return 30 + double(frequencies) * (20 - 3 * n + n * n);
+}
+
+std::chrono::seconds task_time_limit(const Task& task) {
+    const double seconds = task_cost(task.variables.N, task.mhz.size()) * 0.17e-3;
+    return std::chrono::seconds(60 + long(std::ceil(10 * seconds)));
 }
 
 TaskResult run_task(const std::string& nec2c, const Task& task) {
@@ -28,12 +33,8 @@ TaskResult run_task(const std::string& nec2c, const Task& task) {
     try {
         analysis::Engine engine(nec2c, 1);
         const std::string deck = sweep_deck(design_deck(c.design, "korva-opt"), task.mhz);
-        analysis::NecOutput output =
-            engine
-                .run({{deck, int(task.mhz.size()),
-                       analysis::time_limit_for(task_cost(task.variables.N, task.mhz.size()) /
-                                                1000)}})
-                .front();
+        const analysis::ChunkDeck chunk{deck, int(task.mhz.size()), task_time_limit(task)};
+        analysis::NecOutput output = engine.run({chunk}).front();
         r.points = point_figures(output, task.mhz);
     } catch (const std::exception& e) {
         r.error = e.what();
@@ -90,33 +91,50 @@ double children_cpu_seconds() {
 }
 
 Pool::Pool(std::string nec2c, int jobs) : nec2c_(std::move(nec2c)) {
-    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { work(); });
+    try {
+        for (int i = 0; i < jobs; ++i) workers_.start([this] { work(); });
+    } catch (const ThreadError&) {
+        stop_workers();
+        throw;
+    }
 }
 
-Pool::~Pool() {
+Pool::~Pool() { stop_workers(); }
+
+void Pool::stop_workers() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     queued_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    workers_.join();
+}
+
+void Pool::queue(Entry* entry) {
+    std::lock_guard lock(mutex_);
+    if (abandoning_) {
+        entry->result.abandoned = true;
+        entry->done = true;
+        return;
+    }
+    // Behind those that cost as much or more, so that equals keep their order.
+    const auto place = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [&](const Entry* e) { return e->cost < entry->cost; });
+    waiting_.insert(place, entry);
+    queued_.notify_all();
+}
+
+bool Pool::done(const Entry* entry) const {
+    std::lock_guard lock(mutex_);
+    return entry->done;
 }
 
 TaskResult Pool::run(const Task& task) {
     Entry entry;
     entry.task = &task;
     entry.cost = task_cost(task.variables.N, task.mhz.size());
+    queue(&entry);
     std::unique_lock lock(mutex_);
-    if (abandoning_ || sys::interrupt_requested()) {
-        abandoning_ = true;
-        entry.result.abandoned = true;
-        return entry.result;
-    }
-    // Behind those that cost as much or more, so that equals keep their order.
-    const auto place = std::find_if(waiting_.begin(), waiting_.end(),
-                                    [&](const Entry* e) { return e->cost < entry.cost; });
-    waiting_.insert(place, &entry);
-    queued_.notify_all();
     finished_.wait(lock, [&] { return entry.done; });
     return std::move(entry.result);
 }
@@ -174,13 +192,7 @@ void Pool::work() {
             e = waiting_.front();
             waiting_.pop_front();
         }
-        TaskResult r;
-        if (sys::interrupt_requested()) {
-            r.abandoned = true;
-        } else {
-            r = run_task(nec2c_, *e->task);
-        }
-        finish(e, std::move(r));
+        finish(e, run_task(nec2c_, *e->task));
     }
 }
 

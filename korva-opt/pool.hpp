@@ -4,16 +4,17 @@
 // result depends on the task alone, never on who ran it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "korva-opt/candidate.hpp"
 #include "korva-opt/search_sweep.hpp"
+#include "korva-opt/threads.hpp"
 
 namespace optimise {
 
@@ -34,6 +35,13 @@ struct TaskResult {
 // elements' segments (15 each) filled and solved and the two cuts taken.
 double task_cost(int elements, std::size_t frequencies);
 
+// The segments of a design of so many elements: 15 an element.
+constexpr std::size_t segments_of(int elements) { return std::size_t(elements) * 15; }
+
+// How long a task's nec2c may run before it counts as spinning: ten times
+// what it should take, and a minute more.
+std::chrono::seconds task_time_limit(const Task& task);
+
 // The whole of a task where it runs: the design made again from its
 // variables, its deck run in nec2c, the figures read.
 TaskResult run_task(const std::string& nec2c, const Task& task);
@@ -49,8 +57,12 @@ TaskResult result_from(const std::vector<double>& numbers, std::string error);
 // The CPU time of this process's reaped children (the nec2c runs), seconds.
 double children_cpu_seconds();
 
+// The workers of one process, fed by the search's threads (run) and by
+// rank 0's messenger (take, finish), or on another rank by its messages
+// (queue, done).  It is stopped only through abandon().
 class Pool {
 public:
+    // Raises ThreadError when a worker cannot be made.
     Pool(std::string nec2c, int jobs);
     ~Pool();
     Pool(const Pool&) = delete;
@@ -59,7 +71,8 @@ public:
     // Runs the task and waits for it: from any thread.  The costliest task
     // waiting is taken first, so that a batch's last ones are short.
     TaskResult run(const Task& task);
-    // From now on tasks not yet started are abandoned.
+    // From now on tasks not yet started are abandoned, and the runs asked
+    // for are not started.
     void abandon();
     bool abandoning() const;
 
@@ -73,8 +86,14 @@ public:
     void finish(Entry* entry, TaskResult result);
     void add_remote_slots(int n);
 
+    // For another rank: the entry queued without waiting for it; done()
+    // tells when its result is in.
+    void queue(Entry* entry);
+    bool done(const Entry* entry) const;
+
 private:
     void work();
+    void stop_workers();
 
     std::string nec2c_;
     mutable std::mutex mutex_;
@@ -83,7 +102,7 @@ private:
     bool stopping_ = false;
     bool abandoning_ = false;
     int remote_slots_ = 0;
-    std::vector<std::thread> workers_;
+    Threads workers_;
 };
 
 struct Pool::Entry {

@@ -5,10 +5,12 @@
 #include "analysis/design_source.hpp"
 #include "analysis/source.hpp"
 #include "analysis/summary.hpp"
+#include "analysis/sweep.hpp"
 #include "console/items.hpp"
 #include "console/runtime_error.hpp"
 #include "designer/calc/calculation.hpp"
 #include "designer/entry/basis.hpp"
+#include "designer/entry/limits.hpp"
 #include "designer/files/design_file.hpp"
 #include "korva-opt/report.hpp"
 #include "system/input_file.hpp"
@@ -46,7 +48,9 @@ Candidate recalled(const Options& o) {
         designer::read_design_values(
             *format, [&] { return items.read_number(); }, g);
         if (*format == designer::LpFormat::LPA) g.ZCHAR = float(analysis::optimum_feeder);
-        c.refusal = designer::compute_design(g);
+        // A file may hold what no dialogue would have taken.
+        c.refusal = designer::recalled_design_refusal(g);
+        if (c.refusal.empty()) c.refusal = designer::compute_design(g);
     } catch (const console::RuntimeError& e) {
         throw InputError(o.design + ": " + e.what());
     }
@@ -64,6 +68,17 @@ Candidate designers_own(const analysis::FrequencyRange& band, const Space& s) {
     return make_candidate(v, band);
 }
 
+// The dense check sweeps the band as korva-nec does: its cards must tell
+// the frequencies apart.
+void check_sweep(const analysis::FrequencyRange& band) {
+    analysis::SweepSettings s;
+    s.from = band.from;
+    s.to = band.to;
+    if (const std::string refusal = analysis::band_refusal(s); !refusal.empty()) {
+        throw UsageError(refusal);
+    }
+}
+
 }  // namespace
 
 Problem make_problem(const Options& o) {
@@ -77,6 +92,11 @@ Problem make_problem(const Options& o) {
     if (l.band.from < 2)
         throw UsageError("--from must be at least 2 MHz, as the designer takes it");
     if (l.band.to > 20000) throw UsageError("--to must be at most 20000 MHz");
+    if (l.band.to > 40 * l.band.from) {
+        throw UsageError("the band " + analysis::mhz_text(l.band.from) + " to " +
+                         analysis::mhz_text(l.band.to) + " MHz is wider than the designer's 40:1");
+    }
+    check_sweep(l.band);
     l.boom_max = o.boom_max;
     if (!l.boom_max && given) l.boom_max = given->boom_metres();
     l.elements_max = o.elements_max.value_or(60);

@@ -31,14 +31,21 @@ public:
     // from the launcher's environment), and its rank there.
     static int launched_rank();
 
+    // Every rank says whether it is ready for the search (one that is not
+    // has told why); true when all are, so that none goes on alone.
+    bool all_ready(bool ready);
+    // Ends every rank of the run at once with the status: a failure once
+    // the search has begun, when the others would wait for ever.
+    [[noreturn]] void abort(int status);
+
     // Rank 0: the other ranks take tasks from the pool until end().
     void serve(Pool& pool);
     // Rank 0: tells the others to stop once their tasks are done; the nec2c
-    // CPU time they used, seconds.
+    // CPU time they used, seconds.  Again, it only returns that figure.
     double end();
-    // The other ranks: tasks from rank 0 run on `jobs` slots until it says
-    // to stop.
-    void work(const std::string& nec2c, int jobs);
+    // The other ranks: tasks from rank 0 run in the pool until it says to
+    // stop.
+    void work(Pool& pool);
 
 private:
     struct Messenger;

@@ -5,9 +5,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
+#include <iostream>
+#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -66,38 +66,53 @@ struct Ranks::Messenger {
     std::atomic<bool> ending{false};
     double others_cpu = 0;
     std::thread thread;
+    std::map<long, std::pair<int, Pool::Entry*>> out;  // by task number
+    std::vector<int> busy;
+    long next = 0;
+
+    // Tasks waiting in the pool to the ranks with room; true when one went.
+    bool hand_out(int size) {
+        bool acted = false;
+        for (int r = 1; r < size; ++r) {
+            if (busy[std::size_t(r)] >= room[std::size_t(r)] || ending) continue;
+            Pool::Entry* e = pool->take(std::chrono::milliseconds(0));
+            if (!e) break;
+            std::vector<double> n{double(next)};
+            const std::vector<double> t = task_numbers(*e->task);
+            n.insert(n.end(), t.begin(), t.end());
+            send_numbers(n, r, TaskTag);
+            out[next++] = {r, e};
+            ++busy[std::size_t(r)];
+            acted = true;
+        }
+        return acted;
+    }
+
+    // The results that came back, to their waiting entries.
+    bool take_back() {
+        bool acted = false;
+        while (waiting(MPI_ANY_SOURCE, Result)) {
+            int from = 0;
+            std::vector<double> n = receive_numbers(MPI_ANY_SOURCE, Result, &from);
+            std::string error = receive_text(from, ErrorText);
+            const auto it = out.find(long(n.at(0)));
+            if (it == out.end()) throw RanksError("a result for no task came back");
+            n.erase(n.begin());
+            Pool::Entry* e = it->second.second;
+            --busy[std::size_t(it->second.first)];
+            out.erase(it);
+            pool->finish(e, result_from(n, std::move(error)));
+            acted = true;
+        }
+        return acted;
+    }
 
     void run(int size) {
-        std::map<long, std::pair<int, Pool::Entry*>> out;  // by task number
-        std::vector<int> busy(std::size_t(size), 0);
-        long next = 0;
+        busy.assign(std::size_t(size), 0);
         while (!ending || !out.empty()) {
-            bool acted = false;
-            for (int r = 1; r < size; ++r) {
-                if (busy[std::size_t(r)] >= room[std::size_t(r)] || ending) continue;
-                Pool::Entry* e = pool->take(std::chrono::milliseconds(0));
-                if (!e) break;
-                std::vector<double> n{double(next)};
-                const std::vector<double> t = task_numbers(*e->task);
-                n.insert(n.end(), t.begin(), t.end());
-                send_numbers(n, r, TaskTag);
-                out[next++] = {r, e};
-                ++busy[std::size_t(r)];
-                acted = true;
-            }
-            while (waiting(MPI_ANY_SOURCE, Result)) {
-                int from = 0;
-                std::vector<double> n = receive_numbers(MPI_ANY_SOURCE, Result, &from);
-                std::string error = receive_text(from, ErrorText);
-                const auto it = out.find(long(n.at(0)));
-                n.erase(n.begin());
-                Pool::Entry* e = it->second.second;
-                --busy[std::size_t(it->second.first)];
-                out.erase(it);
-                pool->finish(e, result_from(n, std::move(error)));
-                acted = true;
-            }
-            if (!acted) std::this_thread::sleep_for(idle);
+            const bool gave = hand_out(size);
+            const bool took = take_back();
+            if (!gave && !took) std::this_thread::sleep_for(idle);
         }
         for (int r = 1; r < size; ++r) send_numbers({}, r, Stop);
         for (int r = 1; r < size; ++r) others_cpu += receive_numbers(r, Bye).at(0);
@@ -124,11 +139,21 @@ Ranks::Ranks(int& argc, char**& argv) {
 }
 
 Ranks::~Ranks() {
-    if (messenger_ && messenger_->thread.joinable()) {
-        messenger_->ending = true;
-        messenger_->thread.join();
-    }
+    end();
     if (started_) MPI_Finalize();
+}
+
+bool Ranks::all_ready(bool ready) {
+    if (size_ < 2) return ready;
+    int mine = ready ? 1 : 0;
+    int all = 0;
+    MPI_Allreduce(&mine, &all, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+    return all == 1;
+}
+
+void Ranks::abort(int status) {
+    if (started_) MPI_Abort(MPI_COMM_WORLD, status);
+    std::_Exit(status);
 }
 
 void Ranks::serve(Pool& pool) {
@@ -141,77 +166,86 @@ void Ranks::serve(Pool& pool) {
         messenger_->room[std::size_t(r)] = room;
         pool.add_remote_slots(room);
     }
-    messenger_->thread = std::thread([this] { messenger_->run(size_); });
+    // Rank 0 cannot go on without its messenger, nor the others without
+    // rank 0: a failure here ends them all.
+    try {
+        messenger_->thread = started([this] {
+            try {
+                messenger_->run(size_);
+            } catch (const std::exception& e) {
+                std::cerr << "korva-opt: " << e.what() << "\n";
+                abort(2);
+            }
+        });
+    } catch (const ThreadError& e) {
+        std::cerr << "korva-opt: " << e.what() << "\n";
+        abort(2);
+    }
 }
 
 double Ranks::end() {
     if (!messenger_) return 0;
-    messenger_->ending = true;
-    messenger_->thread.join();
+    if (messenger_->thread.joinable()) {
+        messenger_->ending = true;
+        messenger_->thread.join();
+    }
     return messenger_->others_cpu;
 }
 
-void Ranks::work(const std::string& nec2c, int jobs) {
-    send_numbers({double(jobs)}, 0, Hello);
-    std::mutex mutex;
-    std::condition_variable queued;
-    std::deque<std::pair<double, Task>> tasks;
-    std::deque<std::pair<double, TaskResult>> done;
-    bool stopping = false;
-    std::vector<std::thread> workers;
-    for (int i = 0; i < jobs; ++i) {
-        workers.emplace_back([&] {
-            while (true) {
-                std::pair<double, Task> t;
-                {
-                    std::unique_lock lock(mutex);
-                    queued.wait(lock, [&] { return stopping || !tasks.empty(); });
-                    if (tasks.empty()) return;
-                    t = std::move(tasks.front());
-                    tasks.pop_front();
-                }
-                TaskResult r = run_task(nec2c, t.second);
-                std::lock_guard lock(mutex);
-                done.emplace_back(t.first, std::move(r));
-            }
-        });
+namespace {
+
+// A task from rank 0 while this rank's pool runs it.
+struct Held {
+    double id = 0;
+    Task task;
+    Pool::Entry entry;
+};
+
+bool take_tasks(Pool& pool, std::list<Held>& held) {
+    bool acted = false;
+    while (waiting(0, TaskTag)) {
+        std::vector<double> n = receive_numbers(0, TaskTag);
+        Held& h = held.emplace_back();
+        h.id = n.at(0);
+        n.erase(n.begin());
+        h.task = task_from(n);
+        h.entry.task = &h.task;
+        h.entry.cost = task_cost(h.task.variables.N, h.task.mhz.size());
+        pool.queue(&h.entry);
+        acted = true;
     }
-    while (true) {
-        bool acted = false;
-        if (waiting(0, Stop)) {
-            receive_numbers(0, Stop);
-            break;
+    return acted;
+}
+
+bool send_results(Pool& pool, std::list<Held>& held) {
+    bool acted = false;
+    for (auto it = held.begin(); it != held.end();) {
+        if (!pool.done(&it->entry)) {
+            ++it;
+            continue;
         }
-        while (waiting(0, TaskTag)) {
-            std::vector<double> n = receive_numbers(0, TaskTag);
-            const double id = n.at(0);
-            n.erase(n.begin());
-            std::lock_guard lock(mutex);
-            tasks.emplace_back(id, task_from(n));
-            queued.notify_one();
-            acted = true;
-        }
-        std::deque<std::pair<double, TaskResult>> finished;
-        {
-            std::lock_guard lock(mutex);
-            finished.swap(done);
-        }
-        for (auto& [id, r] : finished) {
-            std::vector<double> n{id};
-            const std::vector<double> numbers = result_numbers(r);
-            n.insert(n.end(), numbers.begin(), numbers.end());
-            send_numbers(n, 0, Result);
-            send_text(r.error, 0, ErrorText);
-            acted = true;
-        }
-        if (!acted) std::this_thread::sleep_for(idle);
+        std::vector<double> n{it->id};
+        const std::vector<double> numbers = result_numbers(it->entry.result);
+        n.insert(n.end(), numbers.begin(), numbers.end());
+        send_numbers(n, 0, Result);
+        send_text(it->entry.result.error, 0, ErrorText);
+        it = held.erase(it);
+        acted = true;
     }
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
+    return acted;
+}
+
+}  // namespace
+
+void Ranks::work(Pool& pool) {
+    send_numbers({double(pool.slots())}, 0, Hello);
+    std::list<Held> held;
+    while (!waiting(0, Stop)) {
+        const bool took = take_tasks(pool, held);
+        const bool sent = send_results(pool, held);
+        if (!took && !sent) std::this_thread::sleep_for(idle);
     }
-    queued.notify_all();
-    for (std::thread& t : workers) t.join();
+    receive_numbers(0, Stop);
     send_numbers({children_cpu_seconds()}, 0, Bye);
 }
 

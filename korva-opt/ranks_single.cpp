@@ -27,6 +27,10 @@ void Ranks::serve(Pool&) {}
 
 double Ranks::end() { return 0; }
 
-void Ranks::work(const std::string&, int) {}
+bool Ranks::all_ready(bool ready) { return ready; }
+
+void Ranks::abort(int status) { std::exit(status); }
+
+void Ranks::work(Pool&) {}
 
 }  // namespace optimise

@@ -20,6 +20,39 @@ std::string short_number(double value) {
 
 std::string balun_text(double ratio) { return "1:" + short_number(ratio); }
 
+void TimeLeft::counted(double seconds, int evaluations, int budget) {
+    if (evaluations <= 0) return;
+    if (evaluations >= budget) {
+        end_.reset();
+        return;
+    }
+    const double end = seconds + seconds * (budget - evaluations) / evaluations;
+    // An estimate that ran out is replaced: the line showed none meanwhile.
+    end_ = end_ && *end_ - seconds >= 0.5 ? std::min(*end_, end) : end;
+}
+
+std::optional<double> TimeLeft::at(double seconds) const {
+    if (!end_ || *end_ - seconds < 0.5) return std::nullopt;
+    return *end_ - seconds;
+}
+
+std::string progress_text(const SearchState& s, double seconds, std::optional<double> left) {
+    std::string line = "korva-opt: ";
+    if (s.polishing) {
+        line += "polish";
+    } else if (s.generation > 0) {
+        line += "generation " + std::to_string(s.generation);
+    } else {
+        line += "first population";
+    }
+    line +=
+        ", " + std::to_string(s.evaluations) + " of " + std::to_string(s.budget) + " evaluations";
+    if (s.best) line += ", best " + fixed(s.best->figures.gain_min, 2) + " dBi";
+    line += ", " + fixed(seconds, 0) + " s";
+    if (left) line += ", about " + fixed(*left, 0) + " s left";
+    return line;
+}
+
 namespace {
 
 double mm(float inches) { return inches * 1000.0 / designer::inches_per_metre; }

@@ -8,6 +8,7 @@
 
 #include "designer/design.hpp"
 #include "korva-opt/evaluation.hpp"
+#include "korva-opt/search.hpp"
 #include "korva-opt/verify.hpp"
 
 namespace optimise {
@@ -31,6 +32,27 @@ struct FrontPoint {
     Checked check;
 };
 std::string front_csv(const std::vector<FrontPoint>& front);
+
+// The time left as the progress line shows it: the pace of the
+// evaluations so far, counted down between them, and never later than it
+// said before, so that a slower stretch (the polish) holds it rather
+// than raising it; once it has run out, none is shown until the next
+// count gives a new one.
+class TimeLeft {
+public:
+    // A new count of evaluations done, `seconds` into the search.
+    void counted(double seconds, int evaluations, int budget);
+    // What to show at `seconds`: nothing before the first count, once
+    // all are done, or once the estimate has run out.
+    std::optional<double> at(double seconds) const;
+
+private:
+    std::optional<double> end_;  // seconds into the search
+};
+
+// "korva-opt: generation 3, 18 of 100 evaluations, best 6.10 dBi, 4 s,
+// about 20 s left".
+std::string progress_text(const SearchState& s, double seconds, std::optional<double> left);
 
 // "1:4"
 std::string balun_text(double ratio);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@
 #include <pagmo/population.hpp>
 #include <pagmo/problem.hpp>
 #include <thread>
+
+#include "korva-opt/threads.hpp"
 
 namespace optimise {
 
@@ -165,64 +168,87 @@ void global_search(Shared& shared, const SearchSettings& s, const Budget& b) {
     }
 }
 
-// Polishes the evaluation's design with its element count held; every
-// evaluation goes to the history.
-void polish_one(Shared& shared, const Evaluator& polish, const Evaluation& start, int evaluations,
-                std::vector<Evaluation>& into) {
-    const std::vector<double> lo = lower_bounds(shared.space), hi = upper_bounds(shared.space);
-    const std::vector<double> x0 = to_vector(shared.space, start.variables);
-    // Every place but the count's, which is held.
-    std::vector<std::size_t> free;
-    for (std::size_t i = 0; i < variable_count; ++i) {
-        if (i != 2 && hi[i] > lo[i]) free.push_back(i);
-    }
-    if (free.empty() || evaluations < 2) return;
-    auto variables = [&](const std::vector<double>& u) {
+// One polish: the free places of the decision vector, each from 0 to 1
+// within its bounds, the count held.
+struct Polish {
+    Shared& shared;
+    const Evaluator& evaluator;
+    const Evaluation& start;
+    std::vector<Evaluation>& into;
+    std::vector<double> lo, hi, x0;
+    std::vector<std::size_t> free;  // every place but the count's
+    nlopt::opt* opt = nullptr;
+    std::exception_ptr failure;
+
+    Variables variables(const double* u) const {
         std::vector<double> x = x0;
         for (std::size_t k = 0; k < free.size(); ++k) {
             const std::size_t i = free[k];
             x[i] = lo[i] + std::clamp(u[k], 0.0, 1.0) * (hi[i] - lo[i]);
         }
         return from_vector(shared.space, x, start.variables.N);
-    };
-    nlopt::opt opt(nlopt::LN_NELDERMEAD, unsigned(free.size()));
-    std::vector<double> u(free.size()), step(free.size(), 0.05);
-    for (std::size_t k = 0; k < free.size(); ++k) {
-        u[k] = (x0[free[k]] - lo[free[k]]) / (hi[free[k]] - lo[free[k]]);
     }
-    opt.set_lower_bounds(std::vector<double>(free.size(), 0.0));
-    opt.set_upper_bounds(std::vector<double>(free.size(), 1.0));
-    opt.set_initial_step(step);
-    opt.set_maxeval(evaluations);
-    opt.set_xtol_abs(1e-4);
-    struct Data {
-        Shared* shared;
-        const Evaluator* polish;
-        decltype(variables)* make;
-        nlopt::opt* opt;
-        std::vector<Evaluation>* into;
-    } data{&shared, &polish, &variables, &opt, &into};
-    opt.set_min_objective(
-        [](unsigned, const double* x, double*, void* d) {
-            auto& data = *static_cast<Data*>(d);
-            const std::vector<double> u(x, x + data.opt->get_dimension());
-            Evaluation e = data.polish->evaluate((*data.make)(u));
+
+    static double objective(unsigned, const double* u, double*, void* data) {
+        Polish& p = *static_cast<Polish*>(data);
+        try {
+            Evaluation e = p.evaluator.evaluate(p.variables(u));
             const double f = e.fitness;
             const bool abandoned = e.abandoned;
             std::vector<Evaluation> one;
             one.push_back(std::move(e));
-            data.shared->record(std::move(one), *data.into);
-            if (abandoned) data.opt->force_stop();
+            p.shared.record(std::move(one), p.into);
+            if (abandoned) p.opt->force_stop();
             return f;
-        },
-        &data);
+        } catch (...) {
+            // NLopt would make any failure its own; ours is raised again.
+            p.failure = std::current_exception();
+            p.opt->force_stop();
+            return HUGE_VAL;
+        }
+    }
+};
+
+// Polishes the evaluation's design with its element count held; every
+// evaluation goes to the history.
+void polish_one(Shared& shared, const Evaluator& polish, const Evaluation& start, int evaluations,
+                std::vector<Evaluation>& into) {
+    Polish p{shared,
+             polish,
+             start,
+             into,
+             lower_bounds(shared.space),
+             upper_bounds(shared.space),
+             to_vector(shared.space, start.variables),
+             {},
+             nullptr,
+             nullptr};
+    for (std::size_t i = 0; i < variable_count; ++i) {
+        if (i != 2 && p.hi[i] > p.lo[i]) p.free.push_back(i);
+    }
+    if (p.free.empty() || evaluations < 2) return;
+    nlopt::opt opt(nlopt::LN_NELDERMEAD, unsigned(p.free.size()));
+    p.opt = &opt;
+    std::vector<double> u(p.free.size());
+    for (std::size_t k = 0; k < p.free.size(); ++k) {
+        const std::size_t i = p.free[k];
+        u[k] = (p.x0[i] - p.lo[i]) / (p.hi[i] - p.lo[i]);
+    }
+    opt.set_lower_bounds(std::vector<double>(u.size(), 0.0));
+    opt.set_upper_bounds(std::vector<double>(u.size(), 1.0));
+    opt.set_initial_step(std::vector<double>(u.size(), 0.05));
+    opt.set_maxeval(evaluations);
+    opt.set_xtol_abs(1e-4);
+    opt.set_min_objective(&Polish::objective, &p);
     double best = 0;
     try {
         opt.optimize(u, best);
-    } catch (const std::exception&) {
-        // A forced stop or a round-off failure ends the polish with what the
-        // history already holds.
+    } catch (const nlopt::forced_stop&) {
+        // Abandoned, or failed: the history holds what was done.
+    } catch (const nlopt::roundoff_limited&) {
+        // As far as the figures' precision lets it go.
     }
+    if (p.failure) std::rethrow_exception(p.failure);
 }
 
 // The best feasible design of each of the leading element counts, or
@@ -230,10 +256,10 @@ void polish_one(Shared& shared, const Evaluator& polish, const Evaluation& start
 std::vector<Evaluation> polish_starts(const std::vector<Evaluation>& history, std::size_t counts) {
     std::vector<const Evaluation*> order = ranked(history);
     if (order.empty()) {
-        // None within the limits: the swept ones nearest them, so that the
-        // polish may yet bring one within.
+        // None within the limits: those nearest them, so that the polish
+        // may yet bring one within.
         for (const Evaluation& e : history) {
-            if (e.swept) order.push_back(&e);
+            if (e.calculated) order.push_back(&e);
         }
         std::stable_sort(order.begin(), order.end(), [](const Evaluation* a, const Evaluation* b) {
             return a->fitness < b->fitness;
@@ -252,13 +278,18 @@ std::vector<Evaluation> polish_starts(const std::vector<Evaluation>& history, st
 
 }  // namespace
 
+int least_evaluations(bool pareto) { return pareto ? 8 : 6; }
+
 Budget budget_of(int evaluations, bool pareto) {
     Budget b;
     b.polish = pareto ? 0 : evaluations / 4;
+    // Fewer than two a polish would not move: the population takes them.
+    if (b.polish < 4) b.polish = 0;
     b.global = evaluations - b.polish;
-    b.population = std::clamp(b.global / 12, 6, 40);
-    if (pareto) b.population = std::max(8, (b.population + 3) / 4 * 4);
-    if (b.population > b.global) b.population = b.global;
+    b.population = std::clamp(b.global / 12, least_evaluations(pareto), 40);
+    // NSGA-II's population is a multiple of four.
+    if (pareto) b.population = (b.population + 3) / 4 * 4;
+    b.population = std::min(b.population, b.global);
     return b;
 }
 
@@ -282,15 +313,14 @@ SearchOutcome run_search(const Evaluator& population, const Evaluator& polish,
         const Evaluator& polisher = shared.relaxed_polish ? *shared.relaxed_polish : polish;
         const std::vector<Evaluation> starts = polish_starts(shared.history, 2);
         shared.polished.resize(starts.size());
-        shared.state.generation = 0;
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            const int share = left / int(starts.size());
-            threads.emplace_back([&, i, share] {
+        shared.state.polishing = true;
+        const int share = left / std::max(1, int(starts.size()));
+        each_on_a_thread(
+            starts.size(),
+            [&](std::size_t i) {
                 polish_one(shared, polisher, starts[i], share, shared.polished[i]);
-            });
-        }
-        for (std::thread& t : threads) t.join();
+            },
+            [&] { polisher.pool.abandon(); });
     }
     SearchOutcome out;
     out.history = std::move(shared.history);

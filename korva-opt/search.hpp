@@ -22,7 +22,8 @@ struct SearchSettings {
 };
 
 struct SearchState {
-    int generation = 0;  // 0 while the best designs are polished
+    int generation = 0;  // 0 for the first population
+    bool polishing = false;
     int evaluations = 0;
     int budget = 0;
     const Evaluation* best = nullptr;  // the best feasible so far
@@ -50,6 +51,8 @@ struct Budget {
     int polish = 0;
 };
 Budget budget_of(int evaluations, bool pareto);
+// The fewest evaluations a search takes: one population.
+int least_evaluations(bool pareto);
 
 // The distinct feasible evaluations, best first.
 std::vector<const Evaluation*> ranked(const std::vector<Evaluation>& history);

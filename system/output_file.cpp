@@ -179,6 +179,11 @@ void OutputFile::make_temporary(const std::string& path, bool exists) {
         inode_ = old.st_ino;
         if (::access(path.c_str(), W_OK) != 0) fail(errno);
     }
+    // A name the folder cannot hold would fail only at the rename.
+    if (const long most = ::pathconf(directory_of(path).c_str(), _PC_NAME_MAX);
+        most > 0 && base_of(path).size() > static_cast<std::size_t>(most)) {
+        fail(ENAMETOOLONG);
+    }
     // A new file gets the usual permissions, the umask applied by open;
     // one that replaces another is made private, and given the old one's
     // permissions (and owner, where we may) before anything is written, so

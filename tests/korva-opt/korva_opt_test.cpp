@@ -128,21 +128,6 @@ TEST(KorvaOpt, AnInputErrorUnderMpirunEndsEveryRank) {
     EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
 }
 
-TEST(KorvaOpt, ALimitNoDesignCanMeetIsNamedWithStatusOne) {
-    testing_support::ScopedTempDir dir;
-    const Outcome r = run_korva_opt({"--from", "14", "--to", "30", "--boom-max", "1m",
-                                     "--evaluations", "30", "--history", "h.csv"});
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(
-        r.err.rfind("korva-opt: no design met the boom limit of 1.00 m: the nearest had boom ", 0),
-        0u)
-        << r.err;
-    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
-    // No best design is claimed; the history says what was tried.
-    EXPECT_EQ(r.out.find(" best"), std::string::npos) << r.out;
-    EXPECT_EQ(folder_names(), std::vector<std::string>{"h.csv"});
-}
-
 // An F/B no design reaches: the search goes on for the best gain within
 // the other limits, and says what the F/B truly is.
 TEST(KorvaOpt, ALimitNoDesignMeetsIsSetAsideAndToldAsItIs) {

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "tests/support/work_dir.hpp"
 
@@ -32,10 +34,17 @@ Started start_korva_opt(const std::vector<std::string>& args, const RunSettings&
     if (settings.ranks > 0) {
         argv = {"mpirun", "--oversubscribe", "-np", std::to_string(settings.ranks)};
     }
+    if (!settings.wrapper.empty()) argv.push_back(settings.wrapper);
     argv.push_back(std::string(KORVA_BINARY_DIR) + "/korva-opt");
     argv.insert(argv.end(), args.begin(), args.end());
     s.pid = fork();
     if (s.pid == 0) {
+        setpgid(0, 0);  // a group of its own, which a timeout ends whole
+        if (settings.memory_kib > 0) {
+            const rlimit limit{rlim_t(settings.memory_kib) * 1024,
+                               rlim_t(settings.memory_kib) * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (settings.ranks > 0 && geteuid() == 0) {
             setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
             setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
@@ -46,7 +55,14 @@ Started start_korva_opt(const std::vector<std::string>& args, const RunSettings&
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         }
         for (const auto& [name, value] : settings.env) setenv(name.c_str(), value.c_str(), 1);
-        const int out = open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = settings.out.empty() ? open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                       : open(settings.out.c_str(), O_WRONLY);
+        if (settings.closed_pipe) {
+            int ends[2];
+            if (pipe(ends) != 0) _exit(126);
+            close(ends[0]);
+            out = ends[1];
+        }
         const int err = open(s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int null = open("/dev/null", O_RDONLY);
         dup2(out, 1);
@@ -62,10 +78,10 @@ Started start_korva_opt(const std::vector<std::string>& args, const RunSettings&
     return s;
 }
 
-Outcome finish(const Started& s) {
+namespace {
+
+Outcome outcome_of(const Started& s, int status) {
     Outcome r;
-    int status = 0;
-    waitpid(s.pid, &status, 0);
     if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     r.out = testing_support::read_file(s.out);
@@ -73,6 +89,39 @@ Outcome finish(const Started& s) {
     fs::remove(s.out);
     fs::remove(s.err);
     return r;
+}
+
+}  // namespace
+
+Outcome finish(const Started& s) {
+    int status = 0;
+    waitpid(s.pid, &status, 0);
+    return outcome_of(s, status);
+}
+
+Outcome finish_within(const Started& s, std::chrono::seconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    int status = 0;
+    while (waitpid(s.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(-s.pid, SIGKILL);
+            waitpid(s.pid, &status, 0);
+            Outcome r = outcome_of(s, status);
+            r.timed_out = true;
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return outcome_of(s, status);
+}
+
+void write_script(const std::string& name, const std::string& text) {
+    {
+        std::ofstream out(name);
+        out << text;
+    }
+    fs::permissions(name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
 }
 
 Outcome run_korva_opt(const std::vector<std::string>& args, const RunSettings& settings) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,15 +14,34 @@
 
 namespace opt_test {
 
+// A sanitizer's shadow memory needs more address space than a test of a
+// small limit leaves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 struct Outcome {
     int status = -1;  // the exit status, or -1 when a signal ended it
     int signal = 0;
+    bool timed_out = false;
     std::string out, err;
 };
 
 struct RunSettings {
     int ranks = 0;  // > 0: under mpirun --oversubscribe -np ranks
     std::map<std::string, std::string> env;
+    std::string wrapper;       // a program that starts korva-opt (under mpirun, each rank's)
+    std::string out;           // standard output to this file rather than to one read back
+    bool closed_pipe = false;  // standard output a pipe whose reader has gone
+    long memory_kib = 0;       // > 0: the address space limit, as ulimit -v sets it
 };
 
 struct Started {
@@ -32,6 +52,9 @@ struct Started {
 // build/korva-opt in the current directory.
 Started start_korva_opt(const std::vector<std::string>& args, const RunSettings& settings = {});
 Outcome finish(const Started& started);
+// As finish(), but a run that has not ended within the time is killed
+// (its process group: mpirun and every rank) and told as timed_out.
+Outcome finish_within(const Started& started, std::chrono::seconds most);
 Outcome run_korva_opt(const std::vector<std::string>& args, const RunSettings& settings = {});
 
 // A small search: 50 to 54 MHz on a 3 m boom, at most 6 elements, few
@@ -40,6 +63,9 @@ std::vector<std::string> small_search(int evaluations = 24);
 
 // The names in the current directory, sorted.
 std::vector<std::string> folder_names();
+
+// A shell script in the current directory, made executable.
+void write_script(const std::string& name, const std::string& text);
 
 // The process numbers of a process's children.
 std::vector<pid_t> children_of(pid_t pid);

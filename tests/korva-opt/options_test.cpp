@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 namespace {
 
 using optimise::parse_options;
@@ -48,6 +51,18 @@ TEST(OptimiseOptions, EachMistakeIsOneLine) {
         {{"--from", "x", "--to", "14"}, "--from: not a number: 'x'"},
         {{"--boom-max", "3yd", "a.lpd"}, "--boom-max: not a length (m, cm, mm, ft, in): '3yd'"},
         {{"--boom-max", "-3m", "a.lpd"}, "--boom-max must be above 0"},
+        {{"--boom-max", "3 m", "a.lpd"}, "--boom-max: not a length (m, cm, mm, ft, in): '3 m'"},
+        {{"--boom-max", "m", "a.lpd"}, "--boom-max: not a length (m, cm, mm, ft, in): 'm'"},
+        {{"--diameter-range", "0.1mm,0.2mm", "a.lpd"},
+         "--diameter-range must lie within 0.254 mm (0.01 in) and 203.2 mm (8 in), as the "
+         "designer takes it"},
+        {{"--diameter-range", "60mm,70mm", "a.lpd"},
+         "--diameter-range: LOW must be at most 50.8 mm (2 in), the designer's thickest front "
+         "element"},
+        {{"--evaluations", "5", "a.lpd"}, "--evaluations must be at least 6, one population"},
+        {{"--evaluations", "7", "--pareto", "f.csv", "a.lpd"},
+         "--evaluations must be at least 8, one population of the front's search"},
+        {{"--out=", "a.lpd"}, "--out needs a file name"},
         {{"--elements-max", "3", "a.lpd"}, "--elements-max must be 4 to 60"},
         {{"--swr-max", "1", "a.lpd"}, "--swr-max must be above 1"},
         {{"--feeder-range", "50,300", "a.lpd"},
@@ -72,6 +87,30 @@ TEST(OptimiseOptions, EachMistakeIsOneLine) {
             EXPECT_EQ(e.what(), line);
         }
     }
+}
+
+// The usage is made from the parser's own table: every option it lists is
+// taken, with a value where it shows one.
+TEST(OptimiseOptions, TheUsageListsWhatTheParserTakes) {
+    const std::map<std::string, std::string> samples{
+        {"MHZ", "14"},         {"LENGTH", "3m"},      {"N", "8"},        {"S", "2"},
+        {"OHMS", "50"},        {"R,R,...", "1,4"},    {"DB", "10"},      {"LOW,HIGH", "100,200"},
+        {"FILE.csv", "f.csv"}, {"FILE.LPD", "b.lpd"}, {"FILE", "f.png"}, {"weakest|mean", "mean"}};
+    std::istringstream usage(optimise::usage_text());
+    int listed = 0;
+    for (std::string line; std::getline(usage, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::istringstream words(line);
+        std::string name, value;
+        words >> name >> value;
+        std::vector<std::string> args{name};
+        if (samples.count(value)) args.push_back(samples.at(value));
+        if (name == "--diameter-range") args.back() = "10mm,20mm";
+        for (const char* rest : {"--evaluations", "800", "a.lpd"}) args.push_back(rest);
+        EXPECT_NO_THROW(parse_options(args)) << line;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 22);
 }
 
 }  // namespace
