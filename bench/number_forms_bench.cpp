@@ -84,7 +84,8 @@ void BM_Snprintf7G(benchmark::State& state) {
     for (auto _ : state) {
         for (float x : v) {
             char buf[32];
-            const int n = std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(x));
+            // Not const: on a const value DoNotOptimize may still let it be folded.
+            int n = std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(x));
             benchmark::DoNotOptimize(buf);
             benchmark::DoNotOptimize(n);
         }
