@@ -2,7 +2,9 @@
 """The log-periodic search a builder would write by hand with SciPy.
 
 Differential evolution (a generation is one batch of nec2c processes, run
-over the cores by a process pool), then a Nelder-Mead polish of the best.
+over the cores by a process pool; 6 per variable, so 64 once SciPy rounds a
+Sobol start up to a power of two, and 12 generations), then a Nelder-Mead
+polish of the best (150 evaluations, one at a time).
 The variables: TAU, SIGMA, the feeder impedance, one element diameter, the
 longest element in half-waves at the lowest frequency and the frequency,
 in multiples of the highest, at which the shortest is a half-wave; the
@@ -45,8 +47,9 @@ def geometry(x, band):
 
 
 def segments(length, band):
-    """An odd count keeping segments under a twentieth of the top wavelength."""
-    n = max(7, math.ceil(length / (C / band.hi / 20)))
+    """An odd count, at least the designer's 15, each segment under a
+    twentieth of the top wavelength."""
+    n = max(15, math.ceil(length / (C / band.hi / 20)))
     return n if n % 2 else n + 1
 
 
@@ -201,7 +204,8 @@ def main(argv):
     bounds = [(0.80, 0.97), (0.04, 0.22), a.feeder_range, a.diameter_range, (0.95, 1.2), (1.0, 1.6)]
     problem = Problem(a)
     start = time.monotonic()
-    warnings.filterwarnings("ignore", category=UserWarning)  # Sobol wants a power of two
+    # SciPy rounds a Sobol population up to a power of two (36 to 64), and says so.
+    warnings.filterwarnings("ignore", category=UserWarning)
     with multiprocessing.Pool(a.jobs) as pool:
         de = differential_evolution(problem, bounds, popsize=a.popsize, maxiter=a.generations,
                                     updating="deferred", workers=pool.map, init="sobol",
