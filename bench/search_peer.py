@@ -176,12 +176,14 @@ def pair(text):
 
 def options(argv):
     p = argparse.ArgumentParser(description="A hand-written SciPy search for a log-periodic array.")
-    p.add_argument("--from", dest="lo", type=float, required=True, help="lowest frequency, MHz")
-    p.add_argument("--to", dest="hi", type=float, required=True, help="highest frequency, MHz")
-    p.add_argument("--boom-max", type=float, required=True, help="longest boom, m")
-    p.add_argument("--elements-max", type=int, default=60)
-    p.add_argument("--diameter-range", type=pair, default=(10, 50), help="MM,MM (10,50)")
-    p.add_argument("--feeder-range", type=pair, default=(80, 500), help="OHMS,OHMS (80,500)")
+    p.add_argument("--from", dest="lo", type=float, required=True, metavar="MHZ", help="lowest frequency, MHz")
+    p.add_argument("--to", dest="hi", type=float, required=True, metavar="MHZ", help="highest frequency, MHz")
+    p.add_argument("--boom-max", type=float, required=True, metavar="M", help="longest boom, m")
+    p.add_argument("--elements-max", type=int, default=60, metavar="N", help="(60)")
+    p.add_argument("--diameter-range", type=pair, default=(10, 50), metavar="MM,MM",
+                   help="element diameters searched (10,50)")
+    p.add_argument("--feeder-range", type=pair, default=(80, 500), metavar="OHMS,OHMS",
+                   help="feeder impedances searched (80,500)")
     p.add_argument("--z0", type=float, default=50, help="the line the balun feeds (50)")
     p.add_argument("--baluns", default="1,4,9", help="balun ratios to choose from (1,4,9)")
     p.add_argument("--swr-max", type=float, default=2.0)
@@ -191,9 +193,10 @@ def options(argv):
     p.add_argument("--popsize", type=int, default=6, help="population per variable (6)")
     p.add_argument("--generations", type=int, default=12)
     p.add_argument("--polish", type=int, default=150, help="Nelder-Mead evaluations (150)")
-    p.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
+    p.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)), metavar="N",
+                   help="nec2c processes at once (the cores it may use)")
     p.add_argument("--seed", type=int, default=1)
-    p.add_argument("--deck", required=True, help="the best design's deck")
+    p.add_argument("--deck", required=True, metavar="OUT.nec", help="the best design's deck")
     a = p.parse_args(argv)
     a.baluns = [float(r) for r in a.baluns.split(",")]
     return a
