@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <utility>
+
+#include "designer/units.hpp"
 
 namespace analysis {
 
@@ -18,6 +21,19 @@ T parsed(const std::string& option, const std::string& text, const char* kind) {
     if (text.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(double(v))) {
         throw UsageError(option + ": not " + kind + ": '" + text + "'");
     }
+    return v;
+}
+
+// A length's figure, or a usage error naming the whole text.
+double length_figure(const std::string& option, const std::string& figure,
+                     const std::string& text) {
+    double v = 0;
+    try {
+        v = number(option, figure);
+    } catch (const UsageError&) {
+        throw UsageError(option + ": not a length (m, cm, mm, ft, in): '" + text + "'");
+    }
+    if (v <= 0) throw UsageError(option + " must be above 0");
     return v;
 }
 
@@ -61,6 +77,25 @@ Paper paper(const std::string& text) {
     if (p == "letter") return Paper::Letter;
     if (p == "sheet") return Paper::Sheet;
     throw UsageError("--paper: a4, letter or sheet, not '" + text + "'");
+}
+
+double parse_length(const std::string& option, const std::string& text) {
+    // Inches and feet as the designer converts them, so that a design's
+    // tubing typed in inches is the tubing it holds.
+    static const std::pair<const char*, double> units[] = {
+        {"mm", 0.001},
+        {"cm", 0.01},
+        {"m", 1},
+        {"ft", designer::inches_per_foot / designer::inches_per_metre},
+        {"in", 1 / designer::inches_per_metre}};
+    const std::string t = lower(text);
+    for (const auto& [unit, metres] : units) {
+        const std::string u = unit;
+        if (t.size() > u.size() && t.compare(t.size() - u.size(), u.size(), u) == 0) {
+            return length_figure(option, t.substr(0, t.size() - u.size()), text) * metres;
+        }
+    }
+    return length_figure(option, t, text);
 }
 
 }  // namespace analysis

@@ -26,6 +26,9 @@ double positive(const std::string& option, const std::string& text);
 // The whole text as a whole number.
 long long whole_number(const std::string& option, const std::string& text);
 int whole(const std::string& option, const std::string& text);
+// A length with its unit (m, cm, mm, ft, in; metres without one), in
+// metres, above 0.
+double parse_length(const std::string& option, const std::string& text);
 // The format a plot's file name asks for by its extension.
 PlotFormat plot_format(const std::string& file);
 // a4, letter or sheet, in any case.

@@ -17,6 +17,7 @@ using analysis::UsageError;
 namespace {
 
 using analysis::lower;
+using analysis::parse_length;
 using analysis::number;
 using analysis::plot_format;
 using analysis::positive;
@@ -163,39 +164,7 @@ const Row option_rows[] = {
     {"--version", nullptr, "the version", [](Options& o, V, V) { o.version = true; }},
 };
 
-// A length's figure, or a usage error naming the whole text.
-double length_figure(const std::string& option, const std::string& figure,
-                     const std::string& text) {
-    double v = 0;
-    try {
-        v = number(option, figure);
-    } catch (const UsageError&) {
-        throw UsageError(option + ": not a length (m, cm, mm, ft, in): '" + text + "'");
-    }
-    if (v <= 0) throw UsageError(option + " must be above 0");
-    return v;
-}
-
 }  // namespace
-
-double parse_length(const std::string& option, const std::string& text) {
-    // Inches and feet as the designer converts them, so that a design's
-    // tubing typed in inches is the tubing it holds.
-    static const std::pair<const char*, double> units[] = {
-        {"mm", 0.001},
-        {"cm", 0.01},
-        {"m", 1},
-        {"ft", designer::inches_per_foot / designer::inches_per_metre},
-        {"in", 1 / designer::inches_per_metre}};
-    const std::string t = lower(text);
-    for (const auto& [unit, metres] : units) {
-        const std::string u = unit;
-        if (t.size() > u.size() && t.compare(t.size() - u.size(), u.size(), u) == 0) {
-            return length_figure(option, t.substr(0, t.size() - u.size()), text) * metres;
-        }
-    }
-    return length_figure(option, t, text);
-}
 
 std::string usage_text() {
     return "Usage: korva-opt --from MHZ --to MHZ [options]\n"

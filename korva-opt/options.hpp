@@ -43,10 +43,6 @@ struct Options {
 // Raises analysis::UsageError with the one line to show.
 Options parse_options(const std::vector<std::string>& args);
 
-// A length with its unit (m, cm, mm, ft, in; metres without one), in
-// metres.  Raises analysis::UsageError naming the option.
-double parse_length(const std::string& option, const std::string& text);
-
 // The text of --help.
 std::string usage_text();
 

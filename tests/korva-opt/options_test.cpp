@@ -16,7 +16,7 @@ TEST(OptimiseOptions, LengthsTakeTheirUnitsAndMetresWithout) {
         {"24.2m", 24.2},     {"24.2", 24.2},       {"250cm", 2.5}, {"10mm", 0.010},
         {"3ft", 36 / 39.37}, {"12in", 12 / 39.37}, {"3M", 3},      {"1.5e1mm", 0.015}};
     for (const auto& [text, metres] : cases) {
-        EXPECT_NEAR(optimise::parse_length("--boom-max", text), metres, 1e-6) << text;
+        EXPECT_NEAR(analysis::parse_length("--boom-max", text), metres, 1e-6) << text;
     }
 }
 
