@@ -191,13 +191,25 @@ TEST(KorvaOptFaults, ThreadsThatCannotBeMadeAreAMessage) {
     RunSettings s;
     s.env["TMPDIR"] = (fs::current_path() / "tmp").string();
     s.memory_kib = 150000;
-    const Outcome r = run_korva_opt(with(small_search(12), {"--jobs", "1000"}), s);
-    EXPECT_EQ(r.signal, 0) << r.err;
-    EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(r.err,
-              "korva-opt: cannot start a thread (Resource temporarily unavailable): the "
-              "process's memory or thread limit is too low\n");
+    const std::string message =
+        "korva-opt: cannot start a thread (Resource temporarily unavailable): the process's "
+        "memory or thread limit is too low\n";
+    // Many workers fail as the pool is made.
+    const Outcome many = run_korva_opt(with(small_search(12), {"--jobs", "1000"}), s);
+    EXPECT_EQ(many.signal, 0) << many.err;
+    EXPECT_EQ(many.status, 2) << many.err;
+    EXPECT_EQ(many.err, message);
     EXPECT_EQ(folder_names(), std::vector<std::string>{"tmp"});
+    EXPECT_TRUE(fs::is_empty("tmp"));
+    // One worker may fit, or fail in the engine's own threads once the
+    // search has begun: either way an ending of its own, never an abort.
+    const Outcome one = run_korva_opt(with(small_search(12), {"--jobs", "1"}), s);
+    EXPECT_EQ(one.signal, 0) << one.err;
+    if (one.status == 2) {
+        EXPECT_EQ(one.err, message);
+    } else {
+        EXPECT_EQ(one.status, 0) << one.err;
+    }
     EXPECT_TRUE(fs::is_empty("tmp"));
 }
 
