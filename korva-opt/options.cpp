@@ -17,8 +17,8 @@ using analysis::UsageError;
 namespace {
 
 using analysis::lower;
-using analysis::parse_length;
 using analysis::number;
+using analysis::parse_length;
 using analysis::plot_format;
 using analysis::positive;
 
