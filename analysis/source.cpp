@@ -188,17 +188,30 @@ Source load_source(const AnalysisRequest& o) {
     return design_source(o, kind, text);
 }
 
+std::string taper_refusal(const DesignGeometry& design) {
+    if (design.rear_diameter_m >= design.front_diameter_m) return "";
+    return "the rear diameter " + millimetres(design.rear_diameter_m) +
+           " is thinner than the front diameter " + millimetres(design.front_diameter_m);
+}
+
 BuilderModel design_model(const DesignGeometry& design, const AnalysisRequest& o, double top_mhz) {
-    if (!o.taper_free && design.rear_diameter_m < design.front_diameter_m) {
-        throw InputError(o.file + ": the rear diameter " + millimetres(design.rear_diameter_m) +
-                         " is thinner than the front diameter " +
-                         millimetres(design.front_diameter_m) +
-                         " (--taper free analyses it as it stands)");
+    if (const std::string refusal = taper_refusal(design); !o.taper_free && !refusal.empty()) {
+        throw InputError(o.file + ": " + refusal + " (--taper free analyses it as it stands)");
     }
     ModelSettings settings;
     settings.segments.at_mhz = top_mhz;
     settings.tubes_m = o.tubes_m;
     return builder_model(design, settings);
+}
+
+AntennaRecord analysed_record(AntennaRecord base, const BuilderModel& model,
+                              const SweepSettings& settings, const SweepResult& sweep,
+                              const Summary& summary, const RecordProgram& program) {
+    base.operating_band_mhz = {settings.from, settings.to};
+    put_model(base, model);
+    base.figures = record_figures(sweep, summary, base.z0_ohm * base.balun_ratio);
+    base.program = program;
+    return base;
 }
 
 std::string model_text(const BuilderModel& model) {

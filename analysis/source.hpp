@@ -12,6 +12,7 @@
 #include "analysis/builder_model.hpp"
 #include "analysis/option_values.hpp"
 #include "analysis/record.hpp"
+#include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
 #include "nec/deck.hpp"
 #include "nec/pattern.hpp"
@@ -62,11 +63,23 @@ struct Source {
     bool deck_extended = false;  // a deck's own EK card
 };
 
+// Why a design's taper is not one a builder takes ("" when it is): "the
+// rear diameter 3 mm is thinner than the front diameter 9.3 mm".
+std::string taper_refusal(const DesignGeometry& design);
+
 // The builder's model of a calculated design for an analysis whose band
-// ends at top_mhz: the taper (or the stocked tubes) and the segments rule.
-// Raises InputError, naming both diameters, for a rear element thinner
-// than the front one unless the request takes a free taper.
+// ends at top_mhz: the taper (or the request's stocked tubes) and the
+// segments rule.  Raises InputError with the taper's refusal unless the
+// request takes a free taper.
 BuilderModel design_model(const DesignGeometry& design, const AnalysisRequest& o, double top_mhz);
+
+// The record of an analysed model: `base` (its Z0, balun, units, limits)
+// with the model's elements, feeder and kernel, the band the settings
+// swept, the figures the sweep and its summary found (the SWR against Z0
+// through the balun) and the program that found them.
+AntennaRecord analysed_record(AntennaRecord base, const BuilderModel& model,
+                              const SweepSettings& settings, const SweepResult& sweep,
+                              const Summary& summary, const RecordProgram& program);
 
 // What the summary says of the model that ran.
 std::string model_text(const BuilderModel& model);

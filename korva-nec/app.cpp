@@ -201,12 +201,8 @@ std::optional<AntennaRecord> record_of(const Options& o, const Source& src, cons
                                        const SweepResult& sweep, const Summary& summary) {
     if (!src.record || !src.model) return std::nullopt;
     AntennaRecord r = *src.record;
-    r.operating_band_mhz = {s.from, s.to};
-    put_model(r, *src.model);
     if (o.build.units) r.units = *o.build.units;
-    r.figures = record_figures(sweep, summary, r.z0_ohm * r.balun_ratio);
-    r.program = {"korva-nec", KORVA_VERSION};
-    return r;
+    return analysed_record(r, *src.model, s, sweep, summary, {"korva-nec", KORVA_VERSION});
 }
 
 // doing: what the run is at, for the message should memory run out.

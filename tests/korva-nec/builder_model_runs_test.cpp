@@ -100,6 +100,42 @@ TEST(BuilderModelRunTest, ARecordIsAnalysedAgainToItsFigures) {
     EXPECT_EQ(s.operating_band_mhz, r.operating_band_mhz);
 }
 
+// Stocked tubes: each element the one nearest its taper, in the deck and
+// the record alike; a record that is not whole, or over ground, is refused.
+TEST(BuilderModelRunTest, StockedTubesAndRecordsRefused) {
+    REQUIRE_NEC2C();
+    ScopedTempDir dir;
+    testing_support::copy_fixture("designer/four.lpd");
+    const Outcome r =
+        run_korva_nec({"four.lpd", "--points", "3", "--tubes", "10,13mm", "--record", "r.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // four.lpd: DIAR = DIAF = 0.5 in, 12.7 mm, every element.
+    const analysis::AntennaRecord record = analysis::read_record(read_file("r.json"));
+    for (const analysis::AntennaElement& e : record.elements) EXPECT_DOUBLE_EQ(e.diameter_m, 0.013);
+
+    std::string text = read_file("r.json");
+    write_file("ground.json", text.substr(0, text.rfind('}')) + ",\n  \"height_m\": 10\n}\n");
+    write_file("broken.json", text.replace(text.find("\"segments\""), 10, "\"segs\""));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"ground.json"},
+              "korva-nec: ground.json: the record stands over ground, and korva-nec analyses an "
+              "antenna in free space\n"},
+             {{"broken.json"}, "korva-nec: broken.json: elements[0]"},
+             {{"r.json", "--model", "designer"},
+              "korva-nec: --model designer applies to design files only"},
+             {{"r.json", "--sweep", "10"}, "korva-nec: --sweep applies to design files only"},
+         }) {
+        const Outcome refused = run_korva_nec(c.args);
+        EXPECT_EQ(refused.status, 2) << c.args[0];
+        EXPECT_EQ(refused.err.rfind(c.message, 0), 0u) << refused.err;
+        EXPECT_EQ(refused.out, "");
+    }
+}
+
 TEST(BuilderModelRunTest, TheTaperReachesNec2c) {
     REQUIRE_NEC2C();
     ScopedTempDir dir;
