@@ -84,7 +84,7 @@ struct OutputFiles {
                const std::optional<AntennaRecord>& antenna) {
         try {
             if (record) record->write(record_text(*antenna));
-            if (build) write_build_sheet(*build, *antenna, o.build);
+            if (build) build_sheet(o, *antenna);
             if (csv) csv->write(csv_text(sweep, z0));
             if (currents) currents->write(currents_csv_text(sweep));
             if (s1p) s1p->write(s1p_text(sweep, z0[0], src.title));
@@ -95,9 +95,17 @@ struct OutputFiles {
         } catch (const sys::FileError& e) {
             throw InputError(std::string("cannot write ") + e.what());
         } catch (const PlotError& e) {
-            throw InputError("cannot draw " + (plot ? o.plot : o.build.file) + ": " + e.what());
+            throw InputError("cannot draw " + o.plot + ": " + e.what());
         } catch (const RecordError& e) {
             throw InputError("cannot write " + o.record + ": " + e.what());
+        }
+    }
+
+    void build_sheet(const Options& o, const AntennaRecord& antenna) {
+        try {
+            write_build_sheet(*build, antenna, o.build);
+        } catch (const PlotError& e) {
+            throw InputError("cannot draw " + o.build.file + ": " + e.what());
         }
     }
 
