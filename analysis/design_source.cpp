@@ -78,6 +78,7 @@ DesignAnalysis analyse_design_file(const std::string& text, DesignFormat format,
         a.ZCHAR = g.ZCHAR;
         a.RIN = g.RIN;
         a.balun_ratio = designer::balun_ratio(g.RIN);
+        a.geometry = design_geometry(g);
         const designer::GainEstimate estimate = designer::gain_and_fb(g.TAU, g.SIGMA);
         if (estimate.limit != designer::SigmaLimit::Below) a.estimate = estimate.GAIN;
         return a;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/builder_model.hpp"
 #include "designer/design.hpp"
 
 namespace analysis {
@@ -24,6 +25,7 @@ struct DesignAnalysis {
     int balun_ratio = 1;
     // The designer's table gain, dBi; none when SIGMA lies below its table.
     std::optional<double> estimate;
+    DesignGeometry geometry;  // what the builder's model is made from
 };
 
 // The designer's reason for refusing the design, or a run-time error of

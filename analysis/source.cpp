@@ -1,5 +1,6 @@
 #include "analysis/source.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -25,7 +26,7 @@ std::string short_text(double value) {
     return std::string(buffer, r.ptr);
 }
 
-enum class FileKind { Lpa, Lpd, Deck };
+enum class FileKind { Lpa, Lpd, Deck, Record };
 
 FileKind file_kind(const std::string& file) {
     const std::string ext = std::filesystem::path(file).extension().string();
@@ -34,7 +35,11 @@ FileKind file_kind(const std::string& file) {
     if (e == ".lpa") return FileKind::Lpa;
     if (e == ".lpd") return FileKind::Lpd;
     if (e == ".nec") return FileKind::Deck;
-    throw UsageError("FILE must be a design (.LPD, .LPA) or a NEC deck (.NEC): '" + file + "'");
+    if (e == ".json") return FileKind::Record;
+    throw UsageError(
+        "FILE must be a design (.LPD, .LPA), a NEC deck (.NEC) or an antenna record "
+        "(.json): '" +
+        file + "'");
 }
 
 std::string read_input(const std::string& file) {
@@ -43,6 +48,30 @@ std::string read_input(const std::string& file) {
     } catch (const sys::FileError& e) {
         throw InputError(e.what());
     }
+}
+
+// Whether a deck's own cards ask for the extended kernel: an EK card not
+// turning it off.
+bool asks_extended_kernel(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string card, flag;
+        fields >> card >> flag;
+        for (char& c : card) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (card == "EK" && flag != "-1") return true;
+        if (card == "EN") break;
+    }
+    return false;
+}
+
+std::string millimetres(double metres) { return card_number(metres * 1000, 3) + " mm"; }
+
+// The builder's model's deck, or the designer's.
+void put_deck(Source& s, const BuilderModel& m, const std::string& name) {
+    s.deck = std::make_unique<Deck>(model_deck(m, "korva-nec, the builder's model of " + name));
+    s.model_text = model_text(m);
+    s.model = m;
 }
 
 Source design_source(const AnalysisRequest& o, FileKind kind, const std::string& text) {
@@ -55,7 +84,13 @@ Source design_source(const AnalysisRequest& o, FileKind kind, const std::string&
         throw InputError(o.file + ": " + e.what());
     }
     Source s;
-    s.deck = std::make_unique<Deck>(a.deck);
+    if (o.model == ModelChoice::Designer) {
+        s.deck = std::make_unique<Deck>(a.deck);
+        s.deck_extended = asks_extended_kernel(a.deck);
+        s.model_text = "the designer's deck, every element the average diameter";
+    } else {
+        put_deck(s, design_model(a.geometry, o, o.to.value_or(a.FH)), name);
+    }
     s.design = true;
     s.band = FrequencyRange{a.F1, a.FH};
     const double rin = std::round(a.RIN * 10) / 10;
@@ -68,6 +103,48 @@ Source design_source(const AnalysisRequest& o, FileKind kind, const std::string&
               short_text(a.TAU) + ", SIGMA " + short_text(a.SIGMA) + ", " + std::to_string(a.N) +
               " elements, feeder " + short_text(a.ZCHAR) + " ohm";
     if (o.sweep != 0) s.title += ", swept " + short_text(o.sweep) + " degrees";
+    AntennaRecord r;
+    r.z0_ohm = 50;
+    r.balun_ratio = a.balun_ratio;
+    r.feeder_ohm = a.ZCHAR;
+    s.record = r;
+    return s;
+}
+
+Source record_source(const AnalysisRequest& o, const std::string& text) {
+    if (o.model == ModelChoice::Designer) {
+        throw UsageError("--model designer applies to design files only");
+    }
+    if (!o.tubes_m.empty()) throw UsageError("--tubes applies to design files only");
+    AntennaRecord r;
+    try {
+        r = read_record(text);
+    } catch (const RecordError& e) {
+        throw InputError(o.file + ": " + e.what());
+    }
+    if (r.height_m || r.ground) {
+        throw InputError(o.file +
+                         ": the record stands over ground, and korva-nec analyses an "
+                         "antenna in free space");
+    }
+    const std::string name = std::filesystem::path(o.file).filename().string();
+    BuilderModel m = record_model(r);
+    // Checked at the top of the band analysed, which may lie above the record's.
+    m.top_mhz = std::max(m.top_mhz, o.to.value_or(0));
+    m.checks = check_elements(m.elements, m.top_mhz);
+    Source s;
+    put_deck(s, m, name);
+    s.design = true;
+    s.band = FrequencyRange{r.operating_band_mhz.low, r.operating_band_mhz.high};
+    s.z0 = {r.z0_ohm * r.balun_ratio};
+    s.beam = Direction{90, 0};
+    s.wire = Vec{0, 1, 0};
+    s.title = name + ": " + mhz_text(r.operating_band_mhz.low) + " to " +
+              mhz_text(r.operating_band_mhz.high) + " MHz, " + std::to_string(r.elements.size()) +
+              " elements, feeder " + z0_text(r.feeder_ohm) + " ohm, Z0 " + z0_text(r.z0_ohm) +
+              " ohm through " + z0_text(r.balun_ratio) + ":1";
+    r.figures.reset();
+    s.record = r;
     return s;
 }
 
@@ -82,6 +159,7 @@ Source deck_source(const AnalysisRequest& o, const std::string& text) {
     s.z0 = {s.deck->reference_impedance().value_or(50)};
     s.title = std::filesystem::path(o.file).filename().string();
     if (!s.deck->title().empty()) s.title += ": " + s.deck->title();
+    s.deck_extended = asks_extended_kernel(text);
     return s;
 }
 
@@ -89,14 +167,57 @@ Source deck_source(const AnalysisRequest& o, const std::string& text) {
 
 Source load_source(const AnalysisRequest& o) {
     const FileKind kind = file_kind(o.file);
-    if (kind == FileKind::Deck && o.sweep != 0) {
-        throw UsageError("--sweep applies to design files only");
+    if (kind != FileKind::Lpa && kind != FileKind::Lpd) {
+        const char* design_only[] = {o.sweep != 0 ? "--sweep" : nullptr,
+                                     o.feeder ? "--feeder" : nullptr,
+                                     o.taper_free ? "--taper" : nullptr};
+        for (const char* option : design_only) {
+            if (option) throw UsageError(std::string(option) + " applies to design files only");
+        }
     }
-    if (kind == FileKind::Deck && o.feeder) {
-        throw UsageError("--feeder applies to design files only");
+    if (kind == FileKind::Deck && (o.model == ModelChoice::Designer || !o.tubes_m.empty())) {
+        throw UsageError(std::string(o.tubes_m.empty() ? "--model" : "--tubes") +
+                         " applies to design files only");
+    }
+    if (o.sweep != 0 && o.model != ModelChoice::Designer) {
+        throw UsageError("--sweep applies to the designer's deck (--model designer)");
     }
     const std::string text = read_input(o.file);
-    return kind == FileKind::Deck ? deck_source(o, text) : design_source(o, kind, text);
+    if (kind == FileKind::Deck) return deck_source(o, text);
+    if (kind == FileKind::Record) return record_source(o, text);
+    return design_source(o, kind, text);
+}
+
+std::string taper_refusal(const DesignGeometry& design) {
+    if (design.rear_diameter_m >= design.front_diameter_m) return "";
+    return "the rear diameter " + millimetres(design.rear_diameter_m) +
+           " is thinner than the front diameter " + millimetres(design.front_diameter_m);
+}
+
+BuilderModel design_model(const DesignGeometry& design, const AnalysisRequest& o, double top_mhz) {
+    if (const std::string refusal = taper_refusal(design); !o.taper_free && !refusal.empty()) {
+        throw InputError(o.file + ": " + refusal + " (--taper free analyses it as it stands)");
+    }
+    ModelSettings settings;
+    settings.segments.at_mhz = top_mhz;
+    settings.tubes_m = o.tubes_m;
+    return builder_model(design, settings);
+}
+
+AntennaRecord analysed_record(AntennaRecord base, const BuilderModel& model,
+                              const SweepSettings& settings, const SweepResult& sweep,
+                              const Summary& summary, const RecordProgram& program) {
+    base.operating_band_mhz = {settings.from, settings.to};
+    put_model(base, model);
+    base.figures = record_figures(sweep, summary, base.z0_ohm * base.balun_ratio);
+    base.program = program;
+    return base;
+}
+
+std::string model_text(const BuilderModel& model) {
+    return std::string("the builder's model, ") + (model.kernel == Kernel::Extended
+                                                       ? "extended kernel (segments under 8 radii)"
+                                                       : "thin-wire kernel");
 }
 
 SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src) {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/builder_model.hpp"
 #include "analysis/option_values.hpp"
+#include "analysis/record.hpp"
+#include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
 #include "nec/deck.hpp"
 #include "nec/pattern.hpp"
@@ -20,6 +23,10 @@ namespace analysis {
 class InputError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Which deck a design is analysed by: the builder's model (each element
+// its own tube, segments by the wavelength) or the designer's own deck.
+enum class ModelChoice { Builder, Designer };
 
 // What a command line asks to be analysed, and how.
 struct AnalysisRequest {
@@ -33,6 +40,9 @@ struct AnalysisRequest {
     int jobs = 0;              // 0: as many as the CPUs this process may use
     std::optional<double> at;  // MHz: the frequency the structure's currents show
     bool want_currents = false;
+    ModelChoice model = ModelChoice::Builder;
+    std::vector<double> tubes_m;  // stocked tubes, metres; none: each element its taper
+    bool taper_free = false;      // a rear element thinner than the front one is taken
 };
 
 struct Source {
@@ -44,7 +54,35 @@ struct Source {
     std::optional<Vec> wire;             // how its fed element lies
     std::optional<double> estimate;      // the designer's table gain, dBi
     std::string title;
+    // The builder's model analysed (a design's or a record's), and the
+    // record of this antenna so far: band, Z0, balun, feeder and units,
+    // without figures.
+    std::optional<BuilderModel> model;
+    std::optional<AntennaRecord> record;
+    std::string model_text;      // which model ran: "builder's model, extended kernel"
+    bool deck_extended = false;  // a deck's own EK card
 };
+
+// Why a design's taper is not one a builder takes ("" when it is): "the
+// rear diameter 3 mm is thinner than the front diameter 9.3 mm".
+std::string taper_refusal(const DesignGeometry& design);
+
+// The builder's model of a calculated design for an analysis whose band
+// ends at top_mhz: the taper (or the request's stocked tubes) and the
+// segments rule.  Raises InputError with the taper's refusal unless the
+// request takes a free taper.
+BuilderModel design_model(const DesignGeometry& design, const AnalysisRequest& o, double top_mhz);
+
+// The record of an analysed model: `base` (its Z0, balun, units, limits)
+// with the model's elements, feeder and kernel, the band the settings
+// swept, the figures the sweep and its summary found (the SWR against Z0
+// through the balun) and the program that found them.
+AntennaRecord analysed_record(AntennaRecord base, const BuilderModel& model,
+                              const SweepSettings& settings, const SweepResult& sweep,
+                              const Summary& summary, const RecordProgram& program);
+
+// What the summary says of the model that ran.
+std::string model_text(const BuilderModel& model);
 
 // Reads FILE and makes its deck.  Raises UsageError or InputError.
 Source load_source(const AnalysisRequest& o);

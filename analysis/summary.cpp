@@ -210,6 +210,43 @@ Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
     return s;
 }
 
+bool any_warning(const Summary& s) { return !s.warnings.empty() || !s.wire_warnings.empty(); }
+
+std::vector<std::string> wire_warnings(const std::vector<WireCheck>& checks, bool elements,
+                                       bool deck_extended) {
+    std::vector<std::string> lines;
+    for (const WireCheck& c : checks) {
+        const bool broken = c.fit == WireFit::Broken;
+        if (!broken && !(c.fit == WireFit::Extended && !deck_extended)) continue;
+        std::string line =
+            (elements ? "element " : "wire of tag ") + std::to_string(c.element) + ": " + c.reason;
+        if (!broken) line += ", and the deck has no EK card";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+RecordFigures record_figures(const SweepResult& sweep, const Summary& s, double reference_ohm) {
+    RecordFigures f;
+    f.gain_min_dbi = s.gain.min.value;
+    f.gain_mean_dbi = s.gain.mean;
+    f.gain_max_dbi = s.gain.max.value;
+    f.fb_min_db = s.fb.min.value;
+    for (const Point& p : sweep.points) f.swr_max = std::max(f.swr_max, swr(p.z, reference_ohm));
+    f.points = int(sweep.points.size());
+    return f;
+}
+
+Convergence convergence(const Summary& once, const Summary& twice) {
+    Convergence c;
+    c.gain_min_db = twice.gain.min.value - once.gain.min.value;
+    if (!once.swr_max.empty() && !twice.swr_max.empty()) {
+        c.swr_max = twice.swr_max[0].value - once.swr_max[0].value;
+    }
+    c.fb_min_db = twice.fb.min.value - once.fb.min.value;
+    return c;
+}
+
 std::string warning_text(const Warning& w, const std::vector<double>& z0, bool design) {
     auto mhz = [&](double f) { return mhz_text(f, w.decimals); };
     const std::string range = w.from == w.to ? "at " + mhz(w.from) + " MHz"
@@ -287,6 +324,20 @@ public:
             {std::string(diff >= 0 ? "+" : "") + db_text(diff) + " dB"});
     }
 
+    void model() {
+        if (!s_.model.empty()) add("Model", {s_.model});
+        if (!s_.twice) return;
+        auto signed_text = [](double v, const std::string& text) {
+            return std::string(v >= 0 ? "+" : "") + text;
+        };
+        const Convergence& c = *s_.twice;
+        add("At twice the segments",
+            {"weakest gain " + signed_text(c.gain_min_db, db_text(c.gain_min_db)) + " dB",
+             "worst SWR" + (z0_.empty() ? "" : " against " + z0_text(z0_[0]) + " ohm") + " " +
+                 signed_text(c.swr_max, swr_text(c.swr_max)),
+             "weakest F/B " + signed_text(c.fb_min_db, db_text(c.fb_min_db)) + " dB"});
+    }
+
     void notes_and_warnings(bool design) {
         if (s_.capped) {
             rows_.push_back({SummaryRow::Note,
@@ -297,6 +348,9 @@ public:
         }
         for (const Warning& w : s_.warnings) {
             rows_.push_back({SummaryRow::Warning, warning_text(w, z0_, design), {}});
+        }
+        for (const std::string& w : s_.wire_warnings) {
+            rows_.push_back({SummaryRow::Warning, "warning: " + w, {}});
         }
     }
 
@@ -329,6 +383,7 @@ std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>
     rows.front_to_back();
     rows.swr();
     rows.estimate();
+    rows.model();
     rows.notes_and_warnings(design);
     return std::move(rows).rows();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/builder_model.hpp"
+#include "analysis/record.hpp"
 #include "analysis/sweep.hpp"
 
 namespace analysis {
@@ -32,6 +34,15 @@ struct Spread {
     double mean = 0;  // over frequency
 };
 
+// How far the figures moved when the model was analysed again at twice
+// the segments: the weakest gain, the worst SWR against the first Z0 and
+// the weakest F/B, twice less once.
+struct Convergence {
+    double gain_min_db = 0;
+    double swr_max = 0;
+    double fb_min_db = 0;
+};
+
 struct Summary {
     int decimals = 1;  // of the sweep's frequencies
     Spread gain;
@@ -52,7 +63,28 @@ struct Summary {
     std::optional<FrequencyRange> estimate_range;
     bool capped = false;  // the refinement stopped at `cap` points
     int cap = 0, asked = 0;
+    std::string model;  // which model ran ("" for a deck as it stands)
+    // NEC-2's thin-wire rules broken, a line a wire, and the extended
+    // kernel needed by a deck without it.
+    std::vector<std::string> wire_warnings;
+    std::optional<Convergence> twice;
 };
+
+// The summary's warnings of both kinds: whether --fail-on-warning fails.
+bool any_warning(const Summary& s);
+
+// The thin-wire warnings of a model's elements (`elements`) or of a deck's
+// wires by tag, at the top of the band; for a deck without an EK card
+// (`deck_extended` false) also the wires that need one.
+std::vector<std::string> wire_warnings(const std::vector<WireCheck>& checks, bool elements,
+                                       bool deck_extended);
+
+// The record's figures of a sweep and its summary: gain and F/B as the
+// summary found them, the worst SWR against `reference_ohm` (a record's
+// Z0 through its balun) over every point.
+RecordFigures record_figures(const SweepResult& sweep, const Summary& s, double reference_ohm);
+
+Convergence convergence(const Summary& once, const Summary& twice);
 
 // `band` is a design's F1 to FH: the estimate is compared over it alone.
 Summary summarise(const SweepResult& sweep, std::optional<double> estimate,

@@ -19,10 +19,12 @@
 #include "analysis/output_names.hpp"
 #include "analysis/outputs.hpp"
 #include "analysis/progress_line.hpp"
+#include "analysis/record.hpp"
 #include "analysis/source.hpp"
 #include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
 #include "korva-nec/options.hpp"
+#include "sheet/build_sheet.hpp"
 #include "sheet/plot.hpp"
 #include "system/output_file.hpp"
 #include "system/signals.hpp"
@@ -36,17 +38,25 @@ namespace {
 // take them fails before the sweep) and put in place together, only when
 // every one is whole.
 struct OutputFiles {
-    std::unique_ptr<sys::OutputFile> csv, currents, s1p, plot;
+    std::unique_ptr<sys::OutputFile> csv, currents, s1p, plot, record, build;
 
     explicit OutputFiles(const Options& o) {
-        check_output_names(
-            o.file,
-            {{"--csv", o.csv}, {"--currents", o.currents}, {"--s1p", o.s1p}, {"--plot", o.plot}});
+        check_output_names(o.file, {{"--csv", o.csv},
+                                    {"--currents", o.currents},
+                                    {"--s1p", o.s1p},
+                                    {"--plot", o.plot},
+                                    {"--record", o.record},
+                                    {"--build", o.build.file}});
+        auto open = [](const std::string& name, std::unique_ptr<sys::OutputFile>& file) {
+            if (!name.empty()) file = std::make_unique<sys::OutputFile>(name);
+        };
         try {
-            if (!o.csv.empty()) csv = std::make_unique<sys::OutputFile>(o.csv);
-            if (!o.currents.empty()) currents = std::make_unique<sys::OutputFile>(o.currents);
-            if (!o.s1p.empty()) s1p = std::make_unique<sys::OutputFile>(o.s1p);
-            if (!o.plot.empty()) plot = std::make_unique<sys::OutputFile>(o.plot);
+            open(o.csv, csv);
+            open(o.currents, currents);
+            open(o.s1p, s1p);
+            open(o.plot, plot);
+            open(o.record, record);
+            open(o.build.file, build);
         } catch (const sys::FileError& e) {
             throw InputError(std::string("cannot write ") + e.what());
         }
@@ -57,7 +67,8 @@ struct OutputFiles {
     bool on_standard_output() const {
         struct stat out {};
         if (::fstat(STDOUT_FILENO, &out) != 0) return false;
-        for (const auto* f : {csv.get(), currents.get(), s1p.get(), plot.get()}) {
+        for (const auto* f :
+             {csv.get(), currents.get(), s1p.get(), plot.get(), record.get(), build.get()}) {
             if (f && f->direct() && f->device() == out.st_dev && f->inode() == out.st_ino) {
                 return true;
             }
@@ -69,8 +80,11 @@ struct OutputFiles {
     // on standard output, so that a failed standard output puts nothing
     // in place.
     void write(const Options& o, const Source& src, const SweepResult& sweep,
-               const Summary& summary, const std::vector<double>& z0) {
+               const Summary& summary, const std::vector<double>& z0,
+               const std::optional<AntennaRecord>& antenna) {
         try {
+            if (record) record->write(record_text(*antenna));
+            if (build) build_sheet(o, *antenna);
             if (csv) csv->write(csv_text(sweep, z0));
             if (currents) currents->write(currents_csv_text(sweep));
             if (s1p) s1p->write(s1p_text(sweep, z0[0], src.title));
@@ -82,12 +96,23 @@ struct OutputFiles {
             throw InputError(std::string("cannot write ") + e.what());
         } catch (const PlotError& e) {
             throw InputError("cannot draw " + o.plot + ": " + e.what());
+        } catch (const RecordError& e) {
+            throw InputError("cannot write " + o.record + ": " + e.what());
+        }
+    }
+
+    void build_sheet(const Options& o, const AntennaRecord& antenna) {
+        try {
+            write_build_sheet(*build, antenna, o.build);
+        } catch (const PlotError& e) {
+            throw InputError("cannot draw " + o.build.file + ": " + e.what());
         }
     }
 
     void commit() {
         try {
-            sys::OutputFile* const all[] = {csv.get(), currents.get(), s1p.get(), plot.get()};
+            sys::OutputFile* const all[] = {csv.get(),  currents.get(), s1p.get(),
+                                            plot.get(), record.get(),   build.get()};
             sys::commit_all(all, std::size(all));
         } catch (const sys::FileError& e) {
             throw InputError(std::string("cannot write ") + e.what());
@@ -111,13 +136,13 @@ std::chrono::seconds time_limit_from_environment() {
     return std::chrono::seconds(seconds);
 }
 
-SweepResult sweep_with_progress(const Options& o, const Source& src, const SweepSettings& s,
-                                Engine& engine) {
+SweepResult sweep_with_progress(const Options& o, const Deck& deck, const SweepSettings& s,
+                                Engine& engine, const std::string& what = "") {
     ProgressLine progress(!o.quiet);
     try {
-        return run_sweep(*src.deck, s, engine, [&](int done, int all) {
-            progress.show("korva-nec: " + std::to_string(done) + " of " + std::to_string(all) +
-                          " points, " + fixed(progress.seconds(), 1) + " s");
+        return run_sweep(deck, s, engine, [&](int done, int all) {
+            progress.show("korva-nec: " + what + std::to_string(done) + " of " +
+                          std::to_string(all) + " points, " + fixed(progress.seconds(), 1) + " s");
         });
     } catch (const EngineError& e) {
         throw InputError(o.file + ": " + e.what());
@@ -139,11 +164,61 @@ void report(const Options& o, const OutputFiles& files, const SweepResult& sweep
     }
 }
 
+// What the options ask of the source that only a design or a record has.
+void check_asks(const Options& o, const Source& src) {
+    const bool array = src.record.has_value();
+    if (!o.record.empty() && !array) {
+        throw UsageError(
+            "--record: a record describes a log-periodic array: a design (.LPD, "
+            ".LPA) or a record (.json), not a deck");
+    }
+    if (!o.build.file.empty() && !array) {
+        throw UsageError(
+            "--build: a build sheet is made of a design (.LPD, .LPA) or a record "
+            "(.json), not a deck");
+    }
+    const char* model_only[] = {!o.record.empty() ? "--record" : nullptr,
+                                !o.build.file.empty() ? "--build" : nullptr,
+                                o.converge ? "--converge" : nullptr};
+    for (const char* option : model_only) {
+        if (option && !src.model) {
+            throw UsageError(std::string(option) + " applies to the builder's model of a design " +
+                             "or a record, not to " +
+                             (array ? "the designer's deck (--model designer)" : "a deck"));
+        }
+    }
+}
+
+// The thin-wire rules on the wires as nec2c cut them, and the model again
+// at twice the segments.
+void check_model(const Options& o, const Source& src, const SweepSettings& s,
+                 const SweepResult& sweep, Engine& engine, Summary& summary) {
+    summary.model = src.model_text;
+    const bool extended = src.model ? src.model->kernel == Kernel::Extended : src.deck_extended;
+    summary.wire_warnings =
+        wire_warnings(check_structure(sweep.structure, s.to), src.model.has_value(), extended);
+    if (!o.converge) return;
+    const BuilderModel twice = doubled(*src.model);
+    const Deck deck(model_deck(twice, "korva-nec, the builder's model at twice the segments"));
+    const SweepResult again = sweep_with_progress(o, deck, s, engine, "twice the segments: ");
+    summary.twice = convergence(summary, summarise(again, src.estimate, src.band));
+}
+
+// The record of what was analysed, with the figures it found.
+std::optional<AntennaRecord> record_of(const Options& o, const Source& src, const SweepSettings& s,
+                                       const SweepResult& sweep, const Summary& summary) {
+    if (!src.record || !src.model) return std::nullopt;
+    AntennaRecord r = *src.record;
+    if (o.build.units) r.units = *o.build.units;
+    return analysed_record(r, *src.model, s, sweep, summary, {"korva-nec", KORVA_VERSION});
+}
+
 // doing: what the run is at, for the message should memory run out.
 int analyse(const Options& o, std::string& doing) {
     doing = "reading " + o.file;
     const Source src = load_source(o);
     const SweepSettings s = sweep_settings(o, src);
+    check_asks(o, src);
     const auto nec2c = find_nec2c();
     if (!nec2c) throw InputError("nec2c not found: install Debian's nec2c package");
 
@@ -151,13 +226,14 @@ int analyse(const Options& o, std::string& doing) {
     OutputFiles files(o);
     Engine engine(*nec2c, s.chunks, time_limit_from_environment());
     doing = "analysing " + o.file;
-    const SweepResult sweep = sweep_with_progress(o, src, s, engine);
-    const Summary summary = summarise(sweep, src.estimate, src.band);
+    const SweepResult sweep = sweep_with_progress(o, *src.deck, s, engine);
+    Summary summary = summarise(sweep, src.estimate, src.band);
+    check_model(o, src, s, sweep, engine, summary);
     doing = "writing the output files";
-    files.write(o, src, sweep, summary, s.z0);
+    files.write(o, src, sweep, summary, s.z0, record_of(o, src, s, sweep, summary));
     report(o, files, sweep, summary, s.z0, src.design);
     files.commit();
-    return o.fail_on_warning && !summary.warnings.empty() ? 1 : 0;
+    return o.fail_on_warning && any_warning(summary) ? 1 : 0;
 }
 
 }  // namespace

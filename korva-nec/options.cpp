@@ -1,5 +1,7 @@
 #include "korva-nec/options.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "analysis/option_table.hpp"
@@ -11,7 +13,33 @@ namespace {
 using Row = OptionRow<Options>;
 using V = const std::string&;
 
-const Row option_rows[] = {
+// "6,8,10,12mm": the unit of the last size for every size without one,
+// rising, each once.
+std::vector<double> tubes(const std::string& name, const std::string& text) {
+    std::vector<std::string> sizes;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        sizes.push_back(text.substr(from, comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    std::string unit = sizes.back();
+    while (!unit.empty() && std::isalpha(static_cast<unsigned char>(unit.front())) == 0) {
+        unit.erase(0, 1);
+    }
+    std::vector<double> metres;
+    for (std::string size : sizes) {
+        if (!size.empty() && std::isdigit(static_cast<unsigned char>(size.back())) != 0) {
+            size += unit;
+        }
+        metres.push_back(parse_length(name, size));
+    }
+    std::sort(metres.begin(), metres.end());
+    metres.erase(std::unique(metres.begin(), metres.end()), metres.end());
+    return metres;
+}
+
+const Row own_rows[] = {
     {"--from", "MHZ", "lowest frequency (design: F1; deck: its FR range)",
      [](Options& o, V n, V v) { o.from = positive(n, v); }},
     {"--to", "MHZ", "highest frequency (design: FH; deck: its FR range)",
@@ -50,6 +78,29 @@ const Row option_rows[] = {
      "the frequency of the currents on the sheet's structure\n"
      "(the lowest F/B of a beam, else the middle)",
      [](Options& o, V n, V v) { o.at = positive(n, v); }},
+    {"--model", "MODEL",
+     "a design's deck: builder (each element its own tube,\n"
+     "segments by the wavelength) or designer (its own deck) (builder)",
+     [](Options& o, V n, V v) {
+         const std::string m = lower(v);
+         if (m != "builder" && m != "designer") {
+             throw UsageError(n + ": builder or designer, not '" + v + "'");
+         }
+         o.model = m == "builder" ? ModelChoice::Builder : ModelChoice::Designer;
+     }},
+    {"--tubes", "SIZES", "stocked tubes, e.g. 6,8,10,12mm: each element the nearest\nto its taper",
+     [](Options& o, V n, V v) { o.tubes_m = tubes(n, v); }},
+    {"--taper", "TAPER",
+     "log (the rear never thinner than the front) or free\n(as the design has it) (log)",
+     [](Options& o, V n, V v) {
+         const std::string t = lower(v);
+         if (t != "log" && t != "free") throw UsageError(n + ": log or free, not '" + v + "'");
+         o.taper_free = t == "free";
+     }},
+    {"--converge", nullptr, "the model again at twice the segments: how far the\nfigures move",
+     [](Options& o, V, V) { o.converge = true; }},
+    {"--record", "JSON", "the antenna record of what was analysed, .json",
+     [](Options& o, V, V v) { o.record = v; }},
     {"--csv", "FILE", "the table as CSV", [](Options& o, V, V v) { o.csv = v; }},
     {"--currents", "FILE", "the current on every segment at every frequency, CSV",
      [](Options& o, V, V v) { o.currents = v; }},
@@ -70,33 +121,46 @@ const Row option_rows[] = {
     {"--version", nullptr, "the version", [](Options& o, V, V) { o.version = true; }},
 };
 
+// korva-nec's own rows, then the build sheet's.
+std::span<const Row> option_rows() {
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> all(std::begin(own_rows), std::end(own_rows));
+        for (const Row& r : build_rows<Options>()) all.push_back(r);
+        return all;
+    }();
+    return rows;
+}
+
 }  // namespace
 
 std::string usage_text() {
     std::string text =
         "Usage: korva-nec [options] FILE\n"
-        "Analyses a design (.LPD, .LPA) or a NEC-2 deck (.NEC) in nec2c across a band.\n"
+        "Analyses a design (.LPD, .LPA), an antenna record (.json) or a NEC-2 deck (.NEC)\n"
+        "in nec2c across a band.\n"
         "\n";
-    text += option_lines(std::span<const Row>(option_rows), 20);
+    text += option_lines(option_rows(), 20);
     text += "\nExit status: 0 done, 1 warnings with --fail-on-warning, 2 an error.\n";
     return text;
 }
 
 Options parse_options(const std::vector<std::string>& args) {
     Options o;
-    parse_with(std::span<const Row>(option_rows), args, o,
-               [](Options& into, const std::string& arg) {
-                   if (!into.file.empty())
-                       throw UsageError("one FILE only (also given: '" + arg + "')");
-                   into.file = arg;
-               });
+    parse_with(option_rows(), args, o, [](Options& into, const std::string& arg) {
+        if (!into.file.empty()) throw UsageError("one FILE only (also given: '" + arg + "')");
+        into.file = arg;
+    });
     if (o.help || o.version) return o;
     if (o.file.empty()) throw UsageError("no FILE given");
     if (o.from && o.to && *o.from >= *o.to) throw UsageError("--from must lie below --to");
     if (o.paper && (o.plot.empty() || o.plot_format != PlotFormat::Pdf)) {
         throw UsageError("--paper applies to a PDF sheet (--plot FILE.pdf)");
     }
-    const std::string* outputs[] = {&o.csv, &o.currents, &o.s1p, &o.plot};
+    if (!o.record.empty() &&
+        (o.record.size() < 5 || lower(o.record.substr(o.record.size() - 5)) != ".json")) {
+        throw UsageError("--record: the file name must end in .json");
+    }
+    const std::string* outputs[] = {&o.csv, &o.currents, &o.s1p, &o.plot, &o.record, &o.build.file};
     for (const std::string* out : outputs) {
         if (out->empty()) continue;
         for (const std::string* other : outputs) {

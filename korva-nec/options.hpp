@@ -8,6 +8,7 @@
 
 #include "analysis/option_values.hpp"
 #include "analysis/source.hpp"
+#include "sheet/build_sheet.hpp"
 
 namespace analysis {
 
@@ -16,6 +17,9 @@ struct Options : AnalysisRequest {
     std::string csv, currents, s1p, plot;
     PlotFormat plot_format = PlotFormat::Png;
     std::optional<Paper> paper;
+    std::string record;  // --record: the antenna record of what was analysed
+    BuildSettings build;
+    bool converge = false;  // the model again at twice the segments
     bool fail_on_warning = false;
     bool quiet = false;
     bool help = false;

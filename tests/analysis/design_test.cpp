@@ -52,7 +52,7 @@ TEST(DesignTest, TheTypicalDesign) {
     const double mean = figure(out, "Gain dBi: ", "mean ");
     EXPECT_GE(mean, 7.5);
     EXPECT_LE(mean, 8.7);
-    EXPECT_GT(figure(out, "F/B dB: ", "min "), 15);
+    EXPECT_GT(figure(out, "F/B dB: ", "min "), 14);  // the builder's model: 14.91
     // The designer's table beside the NEC mean, and the difference.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m,
@@ -72,7 +72,8 @@ TEST(DesignTest, TheTypicalDesign) {
 TEST(DesignTest, TheRefinementFindsTheDipOfALowTau) {
     REQUIRE_NEC2C();
     // TAU 0.82, SIGMA 0.10, 14 to 30 MHz, feeder 200 ohm, written by korva27.
-    DesignRun d("analysis/tau82.lpd", {});
+    // The dip of the designer's deck, every element the average diameter.
+    DesignRun d("analysis/tau82.lpd", {"--model", "designer"});
     ASSERT_EQ(d.run.status, 0) << d.run.err;
     // Points between the asked ones (every 0.5 MHz) near 21.9 MHz.
     int added = 0;
@@ -111,8 +112,9 @@ TEST(DesignTest, AnLpaTakesTheOptimumFeederAndTheFeederOption) {
 
 TEST(DesignTest, TheSweptDeck) {
     REQUIRE_NEC2C();
-    DesignRun straight("designer/typical.lpd", {"--points", "5"});
-    DesignRun swept("designer/typical.lpd", {"--points", "5", "--sweep", "30"});
+    DesignRun straight("designer/typical.lpd", {"--points", "5", "--model", "designer"});
+    DesignRun swept("designer/typical.lpd",
+                    {"--points", "5", "--sweep", "30", "--model", "designer"});
     ASSERT_EQ(swept.run.status, 0) << swept.run.err;
     EXPECT_EQ(straight.csv[1][0], swept.csv[1][0]);
     EXPECT_NE(straight.csv[1][1], swept.csv[1][1]);

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "analysis/design_source.hpp"
+#include "analysis/source.hpp"
 #include "nec/nec_output.hpp"
 #include "tests/support/analysis/analysis_harness.hpp"
 #include "tests/support/work_dir.hpp"
@@ -247,37 +248,46 @@ TEST(FiguresTest, ABeamsRowsAgainstNec2cRunDirectly) {
 
 // A design is symmetric: nec2c computes a quarter of the sphere and half
 // of each cut.  The same deck as a deck of its own, a full sphere, gives
-// the same figures.
+// the same figures: the builder's model and the designer's deck alike.
 TEST(FiguresTest, TheSymmetricSweepAgainstTheFullSphere) {
     REQUIRE_NEC2C();
     ScopedTempDir dir;
     testing_support::copy_fixture("designer/typical.lpd");
     const analysis::DesignAnalysis a = analysis::analyse_design_file(
         read_file("typical.lpd"), analysis::DesignFormat::LPD, std::nullopt, 0);
-    write_file("typical.nec", a.deck);
-    const CsvRun design = run_with_csv({"typical.lpd", "--points", "5"});
-    ASSERT_EQ(design.outcome.status, 0) << design.outcome.err;
-    fs::rename("out.csv", "design.csv");
-    const CsvRun deck = run_with_csv({"typical.nec", "--points", "5", "--from", "14", "--to", "30",
-                                      "--z0", "157.1", "--z0", "200"});
-    ASSERT_EQ(deck.outcome.status, 0) << deck.outcome.err;
-    std::size_t compared = 0;
-    for (std::size_t i = 1; i < design.csv.size(); ++i) {
-        for (std::size_t j = 1; j < deck.csv.size(); ++j) {
-            if (design.csv[i][0] != deck.csv[j][0]) continue;
-            ++compared;
-            for (std::size_t c = 1; c < design.csv[i].size(); ++c) {
-                if (design.csv[i][c].empty() || deck.csv[j][c].empty()) {
-                    EXPECT_EQ(design.csv[i][c], deck.csv[j][c]) << design.csv[0][c];
-                    continue;
+    analysis::AnalysisRequest request;
+    request.file = "typical.lpd";
+    const std::string model =
+        analysis::model_deck(analysis::design_model(a.geometry, request, 30), "model");
+    for (const auto& [deck_text, model_option] :
+         {std::pair{a.deck, "designer"}, std::pair{model, "builder"}}) {
+        write_file("typical.nec", deck_text);
+        const CsvRun design =
+            run_with_csv({"typical.lpd", "--points", "5", "--model", model_option});
+        ASSERT_EQ(design.outcome.status, 0) << design.outcome.err;
+        fs::rename("out.csv", "design.csv");
+        const CsvRun deck = run_with_csv({"typical.nec", "--points", "5", "--from", "14", "--to",
+                                          "30", "--z0", "157.1", "--z0", "200"});
+        ASSERT_EQ(deck.outcome.status, 0) << deck.outcome.err;
+        std::size_t compared = 0;
+        for (std::size_t i = 1; i < design.csv.size(); ++i) {
+            for (std::size_t j = 1; j < deck.csv.size(); ++j) {
+                if (design.csv[i][0] != deck.csv[j][0]) continue;
+                ++compared;
+                for (std::size_t c = 1; c < design.csv[i].size(); ++c) {
+                    if (design.csv[i][c].empty() || deck.csv[j][c].empty()) {
+                        EXPECT_EQ(design.csv[i][c], deck.csv[j][c]) << design.csv[0][c];
+                        continue;
+                    }
+                    // Beamwidths to a degree.
+                    const double tolerance = c >= 8 && c <= 9 ? 1.0 : 0.02;
+                    EXPECT_NEAR(number(design.csv[i][c]), number(deck.csv[j][c]), tolerance)
+                        << model_option << ": " << design.csv[0][c] << " at " << design.csv[i][0];
                 }
-                const double tolerance = c >= 8 && c <= 9 ? 1.0 : 0.02;  // beamwidths: 1 degree
-                EXPECT_NEAR(number(design.csv[i][c]), number(deck.csv[j][c]), tolerance)
-                    << design.csv[0][c] << " at " << design.csv[i][0];
             }
         }
+        EXPECT_GE(compared, 5u) << model_option;
     }
-    EXPECT_GE(compared, 5u);
 }
 
 }  // namespace

@@ -313,7 +313,9 @@ TEST(KorvaNecTest, EveryErrorIsOneLineStatusTwoAndNothingWritten) {
         {{"dipole.nec", "--from", "150", "--to", "140"}, "--from must lie below --to"},
         {{"dipole.nec", "--from", "160"},
          "the band runs from 160.0 to 156.2 MHz: --from must lie below --to"},
-        {{"dipole.txt"}, "FILE must be a design (.LPD, .LPA) or a NEC deck (.NEC): 'dipole.txt'"},
+        {{"dipole.txt"},
+         "FILE must be a design (.LPD, .LPA), a NEC deck (.NEC) or an antenna record (.json): "
+         "'dipole.txt'"},
         {{"missing.nec"}, "missing.nec: No such file or directory"},
         {{"badtag.nec"}, "badtag.nec: nec2c: NO SEGMENT HAS AN ITAG OF 7"},
         {{"nolabel.nec"}, "nolabel.nec: line 6: 'ZZ' is not a card nec2c knows"},

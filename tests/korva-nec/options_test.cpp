@@ -39,9 +39,10 @@ TEST(OptionsTest, EveryOption) {
 // The usage is made from the parser's own table: every option it lists is
 // taken, with a value where it shows one.
 TEST(OptionsTest, TheUsageListsWhatTheParserTakes) {
-    const std::map<std::string, std::string> samples{{"MHZ", "14"},     {"N", "3"},
-                                                     {"OHMS", "100"},   {"DEG", "5"},
-                                                     {"FILE", "f.pdf"}, {"PAPER", "a4"}};
+    const std::map<std::string, std::string> samples{
+        {"MHZ", "14"},     {"N", "3"},         {"OHMS", "100"},       {"DEG", "5"},
+        {"FILE", "f.pdf"}, {"PAPER", "a4"},    {"MODEL", "designer"}, {"SIZES", "6,8mm"},
+        {"TAPER", "free"}, {"JSON", "r.json"}, {"UNITS", "imperial"}, {"LENGTH", "2cm"}};
     std::istringstream usage(usage_text());
     int listed = 0;
     for (std::string line; std::getline(usage, line);) {
@@ -55,7 +56,7 @@ TEST(OptionsTest, TheUsageListsWhatTheParserTakes) {
         EXPECT_NO_THROW(parse_options(args)) << line;
         ++listed;
     }
-    EXPECT_EQ(listed, 18);
+    EXPECT_EQ(listed, 27);
 }
 
 TEST(OptionsTest, Defaults) {
