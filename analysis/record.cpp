@@ -9,6 +9,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <utility>
 
 namespace analysis {
 
@@ -368,9 +369,12 @@ Json record_json(const AntennaRecord& r) {
 
 }  // namespace
 
+// Checked before it is handed over: what to_json throws inside the
+// constructor of a json value is never destroyed.
 void to_json(nlohmann::ordered_json& j, const AntennaRecord& record) {
-    j = record_json(record);
-    record_of(j);
+    Json made = record_json(record);
+    record_of(made);
+    j = std::move(made);
 }
 
 void from_json(const nlohmann::ordered_json& j, AntennaRecord& record) { record = record_of(j); }
@@ -398,7 +402,8 @@ AntennaRecord read_record(const std::string& text) {
 }
 
 std::string record_text(const AntennaRecord& record) {
-    const Json j = record;
+    Json j;
+    to_json(j, record);
     return j.dump(2) + "\n";
 }
 

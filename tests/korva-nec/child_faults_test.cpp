@@ -16,6 +16,7 @@
 
 #include "tests/support/analysis/analysis_harness.hpp"
 #include "tests/support/descriptors.hpp"
+#include "tests/support/sanitized.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace analysis_test {
@@ -110,6 +111,9 @@ TEST(KorvaNecChildren, Nec2cSeesOnlyTheStandardDescriptors) {
 // Too few descriptors for the run: a one-line message and status 2, or a
 // run that ends well, and in either case no temporary folder left.
 TEST(KorvaNecChildren, TooFewDescriptorsLeaveNothing) {
+    if (testing_support::sanitized) {
+        GTEST_SKIP() << "a sanitizer's runtime needs descriptors of its own";
+    }
     REQUIRE_NEC2C();
     for (const int most : {4, 6, 8, 10, 12, 16, 20, 40}) {
         SCOPED_TRACE("ulimit -n " + std::to_string(most));

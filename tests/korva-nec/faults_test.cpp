@@ -15,15 +15,8 @@
 #include <vector>
 
 #include "tests/support/analysis/analysis_harness.hpp"
+#include "tests/support/sanitized.hpp"
 #include "tests/support/work_dir.hpp"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KORVA_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KORVA_SANITIZED 1
-#endif
-#endif
 
 namespace analysis_test {
 namespace {
@@ -83,6 +76,9 @@ bool one_line(const std::string& err) {
 }
 
 TEST(KorvaNecFaults, TooFewDescriptorsOrTooLittleMemoryLeaveNothing) {
+    if (testing_support::sanitized) {
+        GTEST_SKIP() << "a sanitizer's runtime needs descriptors and address space of its own";
+    }
     REQUIRE_NEC2C();
     struct Case {
         std::string limit;
@@ -94,12 +90,9 @@ TEST(KorvaNecFaults, TooFewDescriptorsOrTooLittleMemoryLeaveNothing) {
     for (const char* n : {"-n 6", "-n 8", "-n 10", "-n 12"}) {
         cases.push_back({n, {"four.lpd", "--points", "5", "--jobs", "4", "--csv", "out.csv"}});
     }
-#ifndef KORVA_SANITIZED
-    // 64 threads' stacks are more than the address space left (a
-    // sanitizer's shadow memory alone is more).
+    // 64 threads' stacks are more than the address space left.
     cases.push_back(
         {"-v 150000", {"four.lpd", "--jobs", "64", "--points", "64", "--csv", "out.csv"}});
-#endif
     for (const Case& c : cases) {
         // Each several times: where the limit bites depends on which
         // thread reaches it first.
@@ -119,9 +112,9 @@ TEST(KorvaNecFaults, TooFewDescriptorsOrTooLittleMemoryLeaveNothing) {
 // such (or as memory run out, should a thread made first meet that), not
 // an abort.
 TEST(KorvaNecFaults, AThreadThatCannotBeMadeIsAMessage) {
-#ifdef KORVA_SANITIZED
-    GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
-#endif
+    if (testing_support::sanitized) {
+        GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+    }
     REQUIRE_NEC2C();
     Scene scene;
     const Outcome r =
