@@ -70,18 +70,47 @@ Frame frame_for(const BuildPlan& p, const Box& box) {
     return {box.x + (box.w - boom * scale) / 2, box.y + box.h / 2, scale};
 }
 
+// Where labels go along a line: each at its mark where they fit, pushed
+// apart to `gap` where the marks crowd, none beyond `last`.
+std::vector<double> spread(const std::vector<double>& marks, double gap, double last) {
+    std::vector<double> at = marks;
+    for (std::size_t i = 1; i < at.size(); ++i) at[i] = std::max(at[i], at[i - 1] + gap);
+    if (!at.empty() && at.back() > last) {
+        at.back() = last;
+        for (std::size_t i = at.size() - 1; i-- > 0;) at[i] = std::min(at[i], at[i + 1] - gap);
+    }
+    return at;
+}
+
+constexpr double label_gap = 19;
+
+std::vector<double> label_places(const BuildPlan& p, const Frame& f) {
+    std::vector<double> marks;
+    for (const ElementRow& r : p.rows) marks.push_back(f.x(r.x_m));
+    return spread(marks, label_gap, marks.back() + 3 * label_gap);
+}
+
+// A label's leader from its mark to where it went.
+void leader(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    set(cr, dimension_colour);
+    line(cr, x0, y0, x1, y1, 0.8);
+}
+
 void draw_elements(cairo_t* cr, const BuildPlan& p, const Frame& f) {
     set(cr, draw::grey);
     line(cr, f.x(0) - 20, f.y(0), f.x(p.rows.back().x_m) + 20, f.y(0), 7);
-    for (const ElementRow& r : p.rows) {
+    const std::vector<double> at = label_places(p, f);
+    for (std::size_t k = 0; k < p.rows.size(); ++k) {
+        const ElementRow& r = p.rows[k];
         const double x = f.x(r.x_m), top = f.y(r.half_m), bottom = f.y(-r.half_m);
         set(cr, boom_colour(r.left));
         line(cr, x, f.y(0), x, top, 3);
         set(cr, boom_colour(r.right));
         line(cr, x, f.y(0), x, bottom, 3);
+        leader(cr, x, top - 2, at[k], top - 12);
         set(cr, draw::black);
-        text_at(cr, x, top - 8, std::to_string(r.number), 15, 0.5, true);
-        up_text(cr, x, top - 30, length_text(r.length_m, p.units), 13);
+        text_at(cr, at[k], top - 16, std::to_string(r.number), 15, 0.5, true);
+        up_text(cr, at[k], top - 36, length_text(r.length_m, p.units), 14);
         set(cr, dimension_colour);
         const draw::Dashed dashed(cr, 3, 3);
         line(cr, x, bottom + 4, x, f.y(-p.rows.front().half_m) + 28, 0.8);
@@ -95,14 +124,17 @@ void draw_positions(cairo_t* cr, const BuildPlan& p, const Frame& f) {
     const double x0 = f.x(0), x1 = f.x(p.rows.back().x_m);
     set(cr, dimension_colour);
     line(cr, x0, y, x1, y, 1.2);
-    for (const ElementRow& r : p.rows) {
+    const std::vector<double> at = label_places(p, f);
+    for (std::size_t k = 0; k < p.rows.size(); ++k) {
+        const double x = f.x(p.rows[k].x_m);
         set(cr, dimension_colour);
-        line(cr, f.x(r.x_m), y - 5, f.x(r.x_m), y + 5, 1.2);
+        line(cr, x, y - 5, x, y + 5, 1.2);
+        leader(cr, x, y + 5, at[k], y + 16);
         set(cr, draw::black);
-        up_text(cr, f.x(r.x_m), y + 10, length_text(r.x_m, p.units), 13, 1);
+        up_text(cr, at[k], y + 20, length_text(p.rows[k].x_m, p.units), 14, 1);
     }
     if (p.rows.size() < 2) return;
-    const double by = y + 95;
+    const double by = y + 110;
     dimension(cr, x0, by, x1, by);
     set(cr, draw::black);
     text_at(cr, (x0 + x1) / 2, by - 6,
@@ -182,11 +214,18 @@ void draw_end_view(cairo_t* cr, const BuildPlan& p, const Box& box) {
     text_at(cr, cx + tip + 28, (ya + yb) / 2 + 5, spacing, 12);
 }
 
-void draw_legend(cairo_t* cr, double x, double y, double width) {
-    draw::legend(cr, x, y, width,
-                 {{"half on boom A (upper)", boom_a_colour},
-                  {"half on boom B (lower)", boom_b_colour},
-                  {"the booms, seen from above", draw::grey}});
+void draw_legend(cairo_t* cr, double x, double y) {
+    const std::pair<Colour, const char*> entries[] = {
+        {boom_a_colour, "half on boom A (upper)"},
+        {boom_b_colour, "half on boom B (lower)"},
+        {draw::grey, "the booms, seen from above; drawn to scale"}};
+    for (const auto& [colour, label] : entries) {
+        set(cr, colour);
+        line(cr, x, y - 5, x + 30, y - 5, colour.r == draw::grey.r ? 7 : 3);
+        set(cr, draw::black);
+        text_at(cr, x + 38, y, label, 15);
+        x += 38 + draw::text_width(cr, label, 15) + 30;
+    }
 }
 
 // Lines of monospaced text from (x, y) down, at the size given.
@@ -219,7 +258,11 @@ void draw_build_page(cairo_t* cr, const AntennaRecord& record, const BuildPlan& 
     cairo_paint(cr);
     set(cr, draw::black);
     text_at(cr, 40, 44, lines.heading.front(), 26, 0, true);
-    draw_legend(cr, 40, 76, 900);
+    draw_legend(cr, 40, 80);
+    const std::string key[] = {"Above each element:", "its number, full length.",
+                               "Below: its position from", "the rear element.",
+                               "Lengths in " + unit_name(plan.units) + "."};
+    for (int i = 0; i < 5; ++i) text_at(cr, 40, 140 + 19 * i, key[i], 14);
     const double drawing_bottom = height * 0.55;
     const Box array{230, 190, width - 230 - 640, drawing_bottom - 190 - 150};
     const Frame frame = frame_for(plan, array);

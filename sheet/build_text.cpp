@@ -67,8 +67,8 @@ std::vector<std::string> heading(const AntennaRecord& r, const BuildPlan& p) {
     std::vector<std::string> lines;
     const std::size_t n = p.rows.size();
     const ElementRow& front = p.rows.back();
-    lines.push_back("BUILD SHEET  " + std::to_string(n) + " elements for " +
-                    band_text(r.operating_band_mhz) + " MHz");
+    lines.push_back("BUILD SHEET  " + std::to_string(n) + (n == 1 ? " element" : " elements") +
+                    " for " + band_text(r.operating_band_mhz) + " MHz");
     field(lines, "Band", band_text(r.operating_band_mhz) + " MHz");
     if (r.bands_mhz) {
         std::string bands;

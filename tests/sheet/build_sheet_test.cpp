@@ -225,6 +225,15 @@ TEST(BuildSheetPdf, APageWithTheTable) {
     EXPECT_TRUE(has(text, "5 elements for 144.0-148.0 MHz")) << text;
     EXPECT_TRUE(has(text, "687.8")) << text;
     EXPECT_TRUE(has(text, "FEED POINT")) << text;
+
+    AntennaRecord one = small_record();  // a dipole: no boom to dimension
+    one.elements.resize(1);
+    {
+        sys::OutputFile file("one.pdf");
+        write_build_sheet(file, one, s);
+        file.commit();
+    }
+    EXPECT_TRUE(has(command_output("pdftotext one.pdf - 2>/dev/null"), "1 element for"));
 }
 
 TEST(BuildSheetPdf, AFileThatFailsNamesItselfAndLeavesNothing) {
