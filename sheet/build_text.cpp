@@ -1,5 +1,6 @@
 // The build sheet's lines, for the text file and the PDF page alike.
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "analysis/summary.hpp"
@@ -12,14 +13,28 @@ namespace {
 constexpr std::size_t columns = 80;
 constexpr std::size_t label_width = 13;
 
+// The words of a field's text, a unit kept with the number before it.
+std::vector<std::string> words_of(const std::string& text) {
+    static const std::set<std::string> units{"MHz", "mm", "in", "ohm", "dB", "dBi"};
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        const std::string bare = w.substr(0, w.find_first_of(",.:;)"));
+        if (!words.empty() && units.count(bare)) {
+            words.back() += " " + w;
+        } else {
+            words.push_back(w);
+        }
+    }
+    return words;
+}
+
 // "Label        text", the text broken at spaces to stay inside 80
 // columns, its later lines under its first.
 void field(std::vector<std::string>& lines, const std::string& label, const std::string& text) {
     std::string line = label + std::string(label_width - std::min(label.size(), label_width), ' ');
     bool first_word = true;
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) {
+    for (const std::string& word : words_of(text)) {
         if (!first_word && line.size() + 1 + word.size() > columns) {
             lines.push_back(line);
             line = std::string(label_width, ' ');

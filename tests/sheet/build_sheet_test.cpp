@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -126,7 +128,16 @@ TEST(BuildSheetText, MetricWithABoomTube) {
     EXPECT_TRUE(has(text, "element 5 (the front)")) << text;
     EXPECT_TRUE(has(text, "gain 7.12 to 7.91 dBi (mean 7.50), F/B at least 18.30 dB")) << text;
     EXPECT_TRUE(has(text, "9 to 17 an element")) << text;
-    for (const std::string& l : lines_of(text)) EXPECT_LE(l.size(), 80u) << l;
+    for (const std::string& l : lines_of(text)) {
+        EXPECT_LE(l.size(), 80u) << l;
+        // A field's line broken between a number and its unit.
+        const std::string indent(13, ' ');
+        for (const std::string unit : {"MHz", "mm", "ohm", "dB"}) {
+            const std::string next = l.substr(std::min(l.size(), 13 + unit.size()), 1);
+            EXPECT_FALSE(l.rfind(indent + unit, 0) == 0 && (next.empty() || !std::isalnum(next[0])))
+                << l;
+        }
+    }
 }
 
 TEST(BuildSheetText, ImperialFromTheSettingsOverTheRecord) {
