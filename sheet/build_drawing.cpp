@@ -70,36 +70,34 @@ Frame frame_for(const BuildPlan& p, const Box& box) {
     return {box.x + (box.w - boom * scale) / 2, box.y + box.h / 2, scale};
 }
 
-// Where labels go along a line: each at its mark where they fit, pushed
-// apart to `gap` where the marks crowd, none beyond `last`.
-std::vector<double> spread(const std::vector<double>& marks, double gap, double last) {
-    std::vector<double> at = marks;
-    for (std::size_t i = 1; i < at.size(); ++i) at[i] = std::max(at[i], at[i - 1] + gap);
-    if (!at.empty() && at.back() > last) {
-        at.back() = last;
-        for (std::size_t i = at.size() - 1; i-- > 0;) at[i] = std::min(at[i], at[i + 1] - gap);
-    }
-    return at;
-}
+constexpr double label_gap = 19;  // a rotated label and a number, side by side
 
-constexpr double label_gap = 19;
-
-std::vector<double> label_places(const BuildPlan& p, const Frame& f) {
+std::vector<double> marks_of(const BuildPlan& p, const Frame& f) {
     std::vector<double> marks;
     for (const ElementRow& r : p.rows) marks.push_back(f.x(r.x_m));
-    return spread(marks, label_gap, marks.back() + 3 * label_gap);
+    return marks;
 }
 
-// A label's leader from its mark to where it went.
-void leader(cairo_t* cr, double x0, double y0, double x1, double y1) {
-    set(cr, dimension_colour);
-    line(cr, x0, y0, x1, y1, 0.8);
+// Which elements a row labels where they crowd: from the rear, each one a
+// label's width clear of the last labelled and, above the tips, `clear`
+// of its neighbour behind, whose line runs up past its label.
+std::vector<bool> labelled(const std::vector<double>& marks, double clear) {
+    std::vector<bool> on(marks.size(), false);
+    double last = -1e300;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] - last >= label_gap && (i == 0 || marks[i] - marks[i - 1] >= clear)) {
+            on[i] = true;
+            last = marks[i];
+        }
+    }
+    return on;
 }
 
-void draw_elements(cairo_t* cr, const BuildPlan& p, const Frame& f) {
+// True where every element has its labels.
+bool draw_elements(cairo_t* cr, const BuildPlan& p, const Frame& f) {
     set(cr, draw::grey);
     line(cr, f.x(0) - 20, f.y(0), f.x(p.rows.back().x_m) + 20, f.y(0), 7);
-    const std::vector<double> at = label_places(p, f);
+    const std::vector<bool> on = labelled(marks_of(p, f), 10);
     for (std::size_t k = 0; k < p.rows.size(); ++k) {
         const ElementRow& r = p.rows[k];
         const double x = f.x(r.x_m), top = f.y(r.half_m), bottom = f.y(-r.half_m);
@@ -107,14 +105,16 @@ void draw_elements(cairo_t* cr, const BuildPlan& p, const Frame& f) {
         line(cr, x, f.y(0), x, top, 3);
         set(cr, boom_colour(r.right));
         line(cr, x, f.y(0), x, bottom, 3);
-        leader(cr, x, top - 2, at[k], top - 12);
-        set(cr, draw::black);
-        text_at(cr, at[k], top - 16, std::to_string(r.number), 15, 0.5, true);
-        up_text(cr, at[k], top - 36, length_text(r.length_m, p.units), 14);
+        if (on[k]) {
+            set(cr, draw::black);
+            text_at(cr, x, top - 8, std::to_string(r.number), 15, 0.5, true);
+            up_text(cr, x, top - 28, length_text(r.length_m, p.units), 14);
+        }
         set(cr, dimension_colour);
         const draw::Dashed dashed(cr, 3, 3);
         line(cr, x, bottom + 4, x, f.y(-p.rows.front().half_m) + 28, 0.8);
     }
+    return std::count(on.begin(), on.end(), true) == std::ptrdiff_t(on.size());
 }
 
 // The positions from the rear element along a line under the array, and
@@ -124,14 +124,20 @@ void draw_positions(cairo_t* cr, const BuildPlan& p, const Frame& f) {
     const double x0 = f.x(0), x1 = f.x(p.rows.back().x_m);
     set(cr, dimension_colour);
     line(cr, x0, y, x1, y, 1.2);
-    const std::vector<double> at = label_places(p, f);
+    const std::vector<double> marks = marks_of(p, f);
+    std::vector<bool> on = labelled(marks, 0);
+    // The front element's position is the boom's length: it is labelled
+    // before its neighbour.
+    on.back() = true;
+    for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+        if (marks.back() - marks[k] < label_gap) on[k] = false;
+    }
     for (std::size_t k = 0; k < p.rows.size(); ++k) {
-        const double x = f.x(p.rows[k].x_m);
         set(cr, dimension_colour);
-        line(cr, x, y - 5, x, y + 5, 1.2);
-        leader(cr, x, y + 5, at[k], y + 16);
+        line(cr, marks[k], y - 5, marks[k], y + 5, 1.2);
+        if (!on[k]) continue;
         set(cr, draw::black);
-        up_text(cr, at[k], y + 20, length_text(p.rows[k].x_m, p.units), 14, 1);
+        up_text(cr, marks[k], y + 10, length_text(p.rows[k].x_m, p.units), 14, 1);
     }
     if (p.rows.size() < 2) return;
     const double by = y + 110;
@@ -266,7 +272,11 @@ void draw_build_page(cairo_t* cr, const AntennaRecord& record, const BuildPlan& 
     const double drawing_bottom = height * 0.55;
     const Box array{230, 190, width - 230 - 640, drawing_bottom - 190 - 150};
     const Frame frame = frame_for(plan, array);
-    draw_elements(cr, plan, frame);
+    if (!draw_elements(cr, plan, frame)) {
+        text_at(cr, 40, 140 + 19 * 5.5, "Elements crowd: only some", 14, 0, true);
+        text_at(cr, 40, 140 + 19 * 6.5, "are labelled; the table", 14, 0, true);
+        text_at(cr, 40, 140 + 19 * 7.5, "has them all.", 14, 0, true);
+    }
     draw_positions(cr, plan, frame);
     draw_ends(cr, record, plan, frame);
     draw_end_view(cr, plan, {width - 400, 60, 380, 240});
@@ -276,10 +286,10 @@ void draw_build_page(cairo_t* cr, const AntennaRecord& record, const BuildPlan& 
     left.insert(left.end(), lines.closing.begin(), lines.closing.end());
     const Box left_box{40, drawing_bottom + 10, width / 2 - 60, height - drawing_bottom - 40};
     const Box right_box{width / 2 + 20, drawing_bottom + 10, width / 2 - 60, left_box.h};
-    const double size =
-        std::min(fitting_size(left, left_box), fitting_size(lines.table, right_box));
-    text_block(cr, left_box.x, left_box.y, left, size);
-    text_block(cr, right_box.x, right_box.y, lines.table, size);
+    // Each column at the size it fits: a long table need not shrink the
+    // heading.
+    text_block(cr, left_box.x, left_box.y, left, fitting_size(left, left_box));
+    text_block(cr, right_box.x, right_box.y, lines.table, fitting_size(lines.table, right_box));
 }
 
 }  // namespace analysis::build
