@@ -267,7 +267,7 @@ void draw_build_page(cairo_t* cr, const AntennaRecord& record, const BuildPlan& 
     draw_legend(cr, 40, 80);
     const std::string key[] = {"Above each element:", "its number, full length.",
                                "Below: its position from", "the rear element.",
-                               "Lengths in " + unit_name(plan.units) + "."};
+                               "Lengths in " + unit_words(plan.units) + "."};
     for (int i = 0; i < 5; ++i) text_at(cr, 40, 140 + 19 * i, key[i], 14);
     const double drawing_bottom = height * 0.55;
     const Box array{230, 190, width - 230 - 640, drawing_bottom - 190 - 150};

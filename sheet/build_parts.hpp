@@ -18,7 +18,8 @@ namespace analysis::build {
 // 0.1 mm or 0.001 in.
 std::string length_text(double m, Units units);
 std::string diameter_text(double m, Units units);
-std::string unit_name(Units units);  // "mm" or "in"
+std::string unit_name(Units units);   // "mm" or "in"
+std::string unit_words(Units units);  // "millimetres" or "inches"
 
 enum class Boom { A, B };  // A the upper, B the lower
 char boom_letter(Boom b);

@@ -44,6 +44,8 @@ namespace build {
 
 std::string unit_name(Units units) { return units == Units::Metric ? "mm" : "in"; }
 
+std::string unit_words(Units units) { return units == Units::Metric ? "millimetres" : "inches"; }
+
 std::string length_text(double m, Units units) {
     return units == Units::Metric ? fixed(m * 1000, 1) : fixed(m * designer::inches_per_metre, 2);
 }

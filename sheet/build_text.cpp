@@ -92,7 +92,7 @@ std::vector<std::string> heading(const AntennaRecord& r, const BuildPlan& p) {
     }
     field(lines, "Elements",
           std::to_string(n) + ", 1 the rear (longest) to " + std::to_string(n) +
-              " the front (shortest); lengths in " + unit_name(p.units));
+              " the front; lengths in " + unit_words(p.units));
     field(lines, "Boom",
           with_unit(length_text(front.x_m, p.units), p.units) +
               " from the rear element to the front one");

@@ -154,6 +154,7 @@ TEST(BuildSheetText, ImperialFromTheSettingsOverTheRecord) {
     };
     EXPECT_EQ(table_rows(text), want) << text;
     EXPECT_TRUE(has(text, "0.500 in tube, 1.37 in apart centre to centre")) << text;
+    EXPECT_TRUE(has(text, "lengths in inches")) << text;
 }
 
 TEST(BuildSheetText, BoomsAsGivenOrNone) {
