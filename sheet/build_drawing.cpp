@@ -217,7 +217,8 @@ void draw_end_view(cairo_t* cr, const BuildPlan& p, const Box& box) {
     const std::string spacing =
         p.booms.spacing_m ? length_text(*p.booms.spacing_m, p.units) + " " + unit_name(p.units)
                           : "S";
-    text_at(cr, cx + tip + 28, (ya + yb) / 2 + 5, spacing, 12);
+    text_at(cr, cx + tip + 28, (ya + yb) / 2 - 2, spacing, 12);
+    text_at(cr, cx + tip + 28, (ya + yb) / 2 + 13, "centre to centre", 11);
 }
 
 void draw_legend(cairo_t* cr, double x, double y) {
@@ -279,7 +280,7 @@ void draw_build_page(cairo_t* cr, const AntennaRecord& record, const BuildPlan& 
     }
     draw_positions(cr, plan, frame);
     draw_ends(cr, record, plan, frame);
-    draw_end_view(cr, plan, {width - 400, 60, 380, 240});
+    draw_end_view(cr, plan, {width - 490, 60, 380, 240});
 
     std::vector<std::string> left(lines.heading.begin() + 1, lines.heading.end());
     left.push_back("");
