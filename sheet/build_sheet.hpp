@@ -38,13 +38,30 @@ struct BuildSettings {
 BuildFormat build_format(const std::string& file);
 
 // The spacing of the two booms, centre to centre, that makes a crossed
-// line of `feeder_ohm` out of two round tubes of `tube_m`.
+// line of `feeder_ohm` out of two round tubes of `tube_m`: the designer's
+// feedline formula (menu C's), S = d cosh(Z / 120) below 300 ohm, the
+// exact form of Z = 120 acosh(S / d), and from 300 ohm S = d/2 10^(Z / 276),
+// from Z = 276 log10(2S / d).  Raises UsageError where no spacing is
+// finite.
 double boom_spacing_for(double feeder_ohm, double tube_m);
+// The other way: the impedance two tubes of `tube_m` make at `spacing_m`
+// centre to centre, by the same formula (the log form wherever it gives
+// 300 ohm or more); spacing_m above tube_m.
+double feeder_ohm_for(double spacing_m, double tube_m);
 
+// The sheet for the eye and a printer, no line over 80 columns.  Raises
+// UsageError for booms it cannot use: a spacing no wider than the tube, a
+// tube as wide as an element.
 std::string build_sheet_text(const AntennaRecord& record, const BuildSettings& settings);
+// A spreadsheet's table: one header row (units in the names: position_mm
+// or position_in) and one row per element, rear first; nothing else, since
+// no CSV reader agrees on comments.  The band, the balun and the figures
+// are the text sheet's.  Raises UsageError as the text does.
 std::string build_sheet_csv(const AntennaRecord& record, const BuildSettings& settings);
-// The sheet in its format into the file, which is the caller's to commit.
-// Raises PlotError, or the file's own FileError.
+// The sheet in its format into the file, which is the caller's to commit:
+// the PDF is an A4 landscape page with a drawing of the array above the
+// text.  Raises UsageError as the text does, PlotError, or the file's own
+// FileError.
 void write_build_sheet(sys::OutputFile& file, const AntennaRecord& record,
                        const BuildSettings& settings);
 
