@@ -35,7 +35,7 @@ TaskResult run_round(const Evaluator& e, const Variables& v, int elements,
     Pool& pool = e.pool;
     const double band_to = e.limits.band.to;
     std::vector<Task> tasks;
-    for (const auto& part : parts) tasks.push_back({v, band_to, part});
+    for (const auto& part : parts) tasks.push_back({v, band_to, part, e.limits.tubes});
     std::vector<TaskResult> results(tasks.size());
     if (tasks.size() == 1) {
         results[0] = pool.run(tasks[0]);
@@ -79,6 +79,8 @@ Evaluation Evaluator::evaluate(const Variables& v) const {
     e.calculated = true;
     e.boom = c.boom_metres();
     e.breaches = breaches_before_sweep(e.boom, int(c.design.N), limits);
+    const std::string broken = model_refusal(candidate_model(c, limits.band.to, limits.tubes));
+    if (!broken.empty()) e.breaches.push_back({Limit::Model, 1, 0, broken});
     if (!e.breaches.empty()) {
         e.fitness = fitness_of(e, objective);
         return e;

@@ -32,7 +32,8 @@ TaskResult run_task(const std::string& nec2c, const Task& task) {
     }
     try {
         analysis::Engine engine(nec2c, 1);
-        const std::string deck = sweep_deck(design_deck(c.design, "korva-opt"), task.mhz);
+        const analysis::BuilderModel model = candidate_model(c, task.band_to, task.tubes_m);
+        const std::string deck = sweep_deck(candidate_deck(c.design, model), task.mhz);
         const analysis::ChunkDeck chunk{deck, int(task.mhz.size()), task_time_limit(task)};
         analysis::NecOutput output = engine.run({chunk}).front();
         r.points = point_figures(output, task.mhz);
@@ -48,6 +49,8 @@ std::vector<double> task_numbers(const Task& t) {
     n.push_back(t.band_to);
     n.push_back(double(t.mhz.size()));
     n.insert(n.end(), t.mhz.begin(), t.mhz.end());
+    n.push_back(double(t.tubes_m.size()));
+    n.insert(n.end(), t.tubes_m.begin(), t.tubes_m.end());
     return n;
 }
 
@@ -56,7 +59,10 @@ Task task_from(const std::vector<double>& n) {
     t.variables = {n.at(0), n.at(1), n.at(2), n.at(3), n.at(4), n.at(5), int(n.at(6))};
     t.band_to = n.at(variable_count);
     const std::size_t count = std::size_t(n.at(variable_count + 1));
-    t.mhz.assign(n.begin() + variable_count + 2, n.begin() + variable_count + 2 + count);
+    const auto mhz = n.begin() + variable_count + 2;
+    t.mhz.assign(mhz, mhz + long(count));
+    const auto tubes = mhz + long(count) + 1;
+    t.tubes_m.assign(tubes, tubes + long(n.at(variable_count + 2 + count)));
     return t;
 }
 

@@ -22,6 +22,7 @@ struct Task {
     Variables variables;
     double band_to = 0;  // the operating band's high end, which places the design's
     std::vector<double> mhz;
+    std::vector<double> tubes_m;  // the model's stocked tubes; none: its taper
 };
 
 struct TaskResult {
@@ -46,7 +47,8 @@ std::chrono::seconds task_time_limit(const Task& task);
 // variables, its deck run in nec2c, the figures read.
 TaskResult run_task(const std::string& nec2c, const Task& task);
 
-// Tasks as numbers for a message: [variables, band_to, count, mhz...], and
+// Tasks as numbers for a message: [variables, band_to, count, mhz...,
+// count, tubes...], and
 // a result as [abandoned, count, (mhz, r, x, gain, theta, phi, fb)...].
 // An error's text travels apart.
 std::vector<double> task_numbers(const Task& task);
