@@ -9,6 +9,7 @@
 #include "analysis/source.hpp"
 #include "korva-opt/candidate.hpp"
 #include "korva-opt/report.hpp"
+#include "nec/deck.hpp"
 #include "sheet/build_sheet.hpp"
 #include "sheet/plot.hpp"
 
@@ -88,7 +89,11 @@ void OutputFiles::write_design(const designer::Design& g, const Checked& check,
         written_.push_back(out_.get());
     }
     if (nec_) {
-        nec_->write(candidate_deck(g, check.model));
+        // Runnable by itself: the middle of the band and the horizon all round.
+        const analysis::Deck deck(candidate_deck(g, check.model));
+        nec_->write(
+            deck.with_cards({analysis::frequency_card((limits.band.from + limits.band.to) / 2),
+                             "RP 0 1 73 1000 90 0 0 5"}));
         written_.push_back(nec_.get());
     }
     const analysis::AntennaRecord record = design_record(check, limits, o_);

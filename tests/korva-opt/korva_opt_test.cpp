@@ -42,8 +42,9 @@ TEST(KorvaOpt, ASmallSearchMeetsItsLimitsAndKorva27RecallsTheResult) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Weakest gain dBi"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Written: 50-54-best.lpd, best.nec, best.png, history.csv"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("Written: 50-54-best.lpd, best.nec, 50-54-best.json, best.png, history.csv"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(lines_of(read_file("history.csv")), 25u);
     EXPECT_EQ(read_file("best.png").substr(1, 3), "PNG");
@@ -93,7 +94,9 @@ TEST(KorvaOpt, ADesignGivesItsBandTubingAndBoom) {
     EXPECT_NE(r.out.find("Start: small.lpd\n"), std::string::npos) << r.out;
     // The design's own band, whose high end gives its five elements.
     EXPECT_NE(r.out.find("49-54.788803"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Written: 49-54.79-best.lpd, h.csv"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Written: 49-54.79-best.lpd, 49-54.79-best.json, h.csv"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("20.0-10.0"), std::string::npos) << r.out;
     std::istringstream rows(read_file("h.csv"));
     std::string row;
@@ -168,7 +171,7 @@ TEST(KorvaOpt, UsageAndInputErrorsAreOneLineWithStatusTwoAndWriteNothing) {
         {{"--bogus"}, "korva-opt: unknown option '--bogus' (korva-opt --help lists the options)"},
         {{"missing.lpd"}, "korva-opt: missing.lpd: No such file or directory"},
         {{"deck.nec"},
-         "korva-opt: DESIGN must be a design file (.LPD, .LPA): 'deck.nec' "
+         "korva-opt: DESIGN must be a design file (.LPD, .LPA) or a record (.json): 'deck.nec' "
          "(korva-opt --help lists the options)"},
         {{"refused.lpd"}, "korva-opt: refused.lpd:  Z is too low, choose a higher value."},
         {{"--from", "1", "--to", "3"},
