@@ -363,13 +363,13 @@ Report front_path(const Options& o, Prepared& r, const SearchOutcome& outcome,
         report.text += std::to_string(int(f.design.N)) + " elements, boom " +
                        fixed(f.design.BL / designer::inches_per_metre, 2) + " m: weakest gain " +
                        fixed(f.check.figures.gain_min, 2) + " dBi, F/B " +
-                       fixed(f.check.figures.fb_min, 1) + " dB, SWR " +
+                       fixed(f.check.figures.fb_min, 2) + " dB, SWR " +
                        fixed(f.check.figures.swr_max, 2) + " through " +
                        balun_text(f.check.figures.balun) + "\n";
     }
     report.text += "Front: " + std::to_string(front.size()) + " designs\n" + search_text;
-    const std::string title = "korva-opt: the front, " + short_number(p.limits.band.from) + " to " +
-                              short_number(p.limits.band.to) + " MHz";
+    const std::string title = "korva-opt: the front, " + mhz_figure(p.limits.band.from) + " to " +
+                              mhz_figure(p.limits.band.to) + " MHz";
     r.files.write_front(front_csv(front),
                         o.plot.empty() ? "" : front_plot(title, front, o.plot_format));
     report.met = !front.empty();

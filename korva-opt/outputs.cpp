@@ -106,11 +106,8 @@ void OutputFiles::write_design(const designer::Design& g, const Checked& check,
         written_.push_back(build_.get());
     }
     if (plot_ && o_.pareto.empty()) {
-        const std::string title = "korva-opt: " + short_number(g.F1) + " to " + short_number(g.FH) +
-                                  " MHz, TAU " + short_number(g.TAU) + ", SIGMA " +
-                                  short_number(g.SIGMA) + ", " + std::to_string(int(g.N)) +
-                                  " elements, feeder " + short_number(g.ZCHAR) + " ohm, balun " +
-                                  balun_text(check.figures.balun);
+        const std::string title =
+            "korva-opt: " + design_title(g) + ", balun " + balun_text(check.figures.balun);
         plot_->write(plot_bytes(title, check, o_.plot_format));
         written_.push_back(plot_.get());
     }

@@ -27,14 +27,14 @@ using analysis::UsageError;
 
 namespace {
 
-// Tubes a builder takes for the band: elements 50 to 250 times as long as
+// Tubes a builder takes for the band: elements 60 to 500 times as long as
 // they are thick at the band's top, where the half wave is shortest, so
 // that the segments there stay 8 radii long; within the designer's 0.01 in
 // to 8 in, and a front at most 2 in.
 Range default_diameters(const analysis::FrequencyRange& band) {
     const double half_wave = analysis::wavelength_m(band.to) / 2;
-    const double low = std::clamp(half_wave / 250, 0.000254, 0.0508);
-    return {low, std::clamp(half_wave / 50, low, 0.2032)};
+    const double low = std::clamp(half_wave / 500, 0.000254, 0.0508);
+    return {low, std::clamp(half_wave / 60, low, 0.2032)};
 }
 
 bool is_record(const std::string& name) {
