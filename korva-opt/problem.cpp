@@ -34,7 +34,7 @@ namespace {
 Range default_diameters(const analysis::FrequencyRange& band) {
     const double half_wave = analysis::wavelength_m(band.to) / 2;
     const double low = std::clamp(half_wave / 500, 0.000254, 0.0508);
-    return {low, std::clamp(half_wave / 60, low, 0.2032)};
+    return {low, std::clamp(half_wave / 60, low, 0.2032)};  // the front's cut to 2 in apart
 }
 
 bool is_record(const std::string& name) {
@@ -179,6 +179,7 @@ Problem make_problem(const Options& o) {
         s.front = {given->variables.DIAF, given->variables.DIAF};
     } else {
         s.rear = s.front = default_diameters(l.band);
+        s.front.high = std::min(s.front.high, 0.0508);
     }
     s.n_high = l.elements_max;
     s.n_low = std::min(4, s.n_high);
