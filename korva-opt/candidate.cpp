@@ -13,6 +13,7 @@
 #include "designer/entry/basis.hpp"
 #include "designer/files/design_file.hpp"
 #include "designer/units.hpp"
+#include "korva-opt/report.hpp"
 
 namespace optimise {
 
@@ -243,9 +244,7 @@ analysis::BuilderModel candidate_model(const Candidate& c, double top_mhz,
 }
 
 std::string candidate_deck(const designer::Design& g, const analysis::BuilderModel& m) {
-    return analysis::model_deck(
-        m, "korva-opt:" + console::free_form(g.F1) + " to" + console::free_form(g.FH) +
-               " MHz, TAU" + console::free_form(g.TAU) + " SIGMA" + console::free_form(g.SIGMA));
+    return analysis::model_deck(m, "korva-opt: " + design_title(g));
 }
 
 std::string model_refusal(const analysis::BuilderModel& m) {

@@ -104,7 +104,7 @@ std::string signed_change(double change, int decimals) {
 
 std::vector<std::string> figure_cells(const Shown& c) {
     if (!c.check) {
-        std::vector<std::string> cells(10, "-");
+        std::vector<std::string> cells(11, "-");
         cells[0] = "refused";
         return cells;
     }
@@ -123,6 +123,7 @@ std::vector<std::string> figure_cells(const Shown& c) {
             fixed(f.swr_max, 2),
             balun_text(f.balun),
             broken.empty() ? "all held" : broken,
+            c.check->model.kernel == analysis::Kernel::Extended ? "extended" : "thin-wire",
             signed_change(d.gain_min - f.gain_min, 2),
             signed_change(d.swr_max - f.swr_max, 2),
             signed_change(d.fb_min - f.fb_min, 2)};
@@ -171,6 +172,7 @@ std::string side_by_side(const std::vector<Shown>& columns) {
                           {"Worst SWR", {}},
                           {"Balun", {}},
                           {"Limits", {}},
+                          {"NEC-2 kernel", {}},
                           {"Twice the segments: gain dB", {}},
                           {"Twice the segments: SWR", {}},
                           {"Twice the segments: F/B dB", {}},

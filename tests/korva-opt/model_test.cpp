@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "analysis/record.hpp"
+#include "designer/entry/basis.hpp"
 #include "korva-opt/evaluation.hpp"
 #include "korva-opt/outputs.hpp"
 #include "korva-opt/problem.hpp"
 #include "korva-opt/report.hpp"
-#include "designer/entry/basis.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace {
@@ -33,8 +33,8 @@ optimise::Options band(double from, double to) {
 // The thickest tubes of the default range on the most elements the band
 // takes: the shortest segments against the fattest radii.
 TEST(OptimiseModel, TheDefaultTubingKeepsTheThinWireKernelOnEveryBand) {
-    for (const auto& [from, to] : {std::pair{420.0, 450.0}, {144.0, 148.0}, {14.0, 30.0},
-                                   {470.0, 790.0}}) {
+    for (const auto& [from, to] :
+         {std::pair{420.0, 450.0}, {144.0, 148.0}, {14.0, 30.0}, {470.0, 790.0}}) {
         const optimise::Problem p = optimise::make_problem(band(from, to));
         const optimise::Space& s = p.space;
         EXPECT_LT(s.rear.low, s.rear.high) << from;
@@ -94,7 +94,8 @@ TEST(OptimiseModel, ADesignOutsideTheThinWireRulesIsRefusedWithItsReason) {
     optimise::Limits limits;
     limits.band = {430, 440};
     const optimise::Evaluator e{pool, limits, optimise::Objective::Weakest, 1};
-    const optimise::Evaluation thick = e.evaluate(counted({400, 0.9, 0.1, 200, 0.045, 0.005, 0}, 440));
+    const optimise::Evaluation thick =
+        e.evaluate(counted({400, 0.9, 0.1, 200, 0.045, 0.005, 0}, 440));
     ASSERT_TRUE(thick.calculated);
     EXPECT_FALSE(thick.feasible());
     ASSERT_FALSE(thick.breaches.empty());
