@@ -53,7 +53,11 @@ void warn_if_bound(int rank, int jobs) {
 }
 
 int jobs_of(const Options& o) {
-    return o.jobs ? o.jobs : analysis::default_jobs(segments_of(o.elements_max.value_or(60)));
+    if (o.jobs) return o.jobs;
+    // A design's band is known once it is read; 15 an element till then.
+    const int most = o.elements_max.value_or(60);
+    return analysis::default_jobs(o.from && o.to ? segments_of(most, *o.from, *o.to)
+                                                 : std::size_t(most) * 15);
 }
 
 std::string nec2c_path() {

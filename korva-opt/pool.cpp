@@ -11,15 +11,32 @@
 
 namespace optimise {
 
-double task_cost(int elements, std::size_t frequencies) {
-    // Measured over searches: about 5 ms a process and 3.4 - 0.5 N +
-    // 0.17 N^2 ms a frequency.
-    const double n = elements;
-    return 30 + double(frequencies) * (20 - 3 * n + n * n);
+double task_cost(std::size_t segments, std::size_t frequencies) {
+    // Measured over searches: about 5 ms a process, and a frequency 3.4 ms
+    // and the matrix's fill (the square of the segments) and its solution
+    // (the cube), which rules beyond a thousand or so.
+    const double s = double(segments);
+    return 30 + double(frequencies) * (20 + s * s / 225 + 3.2e-6 * s * s * s);
+}
+
+std::size_t task_segments(const Task& task) {
+    const Candidate c = make_candidate(task.variables, {0, task.band_to});
+    if (!c.accepted()) return std::size_t(std::max(task.variables.N, 0)) * 15;
+    std::size_t segments = 0;
+    for (const analysis::AntennaElement& e :
+         candidate_model(c, task.band_to, task.tubes_m).elements) {
+        segments += std::size_t(e.segments);
+    }
+    return segments;
+}
+
+std::size_t segments_of(int elements, double from_mhz, double to_mhz) {
+    const double per = 1 + 0.5 / 0.05 * to_mhz / (0.75 * from_mhz);
+    return std::size_t(elements) * std::max<std::size_t>(15, std::size_t(std::ceil(per)));
 }
 
 std::chrono::seconds task_time_limit(const Task& task) {
-    const double seconds = task_cost(task.variables.N, task.mhz.size()) * 0.17e-3;
+    const double seconds = task_cost(task_segments(task), task.mhz.size()) * 0.17e-3;
     return std::chrono::seconds(60 + long(std::ceil(10 * seconds)));
 }
 
@@ -138,7 +155,7 @@ bool Pool::done(const Entry* entry) const {
 TaskResult Pool::run(const Task& task) {
     Entry entry;
     entry.task = &task;
-    entry.cost = task_cost(task.variables.N, task.mhz.size());
+    entry.cost = task_cost(task_segments(task), task.mhz.size());
     queue(&entry);
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return entry.done; });

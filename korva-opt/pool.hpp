@@ -33,11 +33,17 @@ struct TaskResult {
 
 // What a task costs, in units of about 0.17 ms of nec2c's time: the
 // process's start and deck, and for each frequency the matrix of the
-// elements' segments (15 each) filled and solved and the two cuts taken.
-double task_cost(int elements, std::size_t frequencies);
+// model's segments filled and solved and the two cuts taken.
+double task_cost(std::size_t segments, std::size_t frequencies);
 
-// The segments of a design of so many elements: 15 an element.
-constexpr std::size_t segments_of(int elements) { return std::size_t(elements) * 15; }
+// The segments of the task's model (15 an element when the designer
+// refuses its variables: it runs no nec2c then).
+std::size_t task_segments(const Task& task);
+
+// At most the segments of a design of so many elements over a band: each
+// element at most the half wave at three quarters of its low end, in
+// segments of 0.05 wavelengths at its high end; at least 15 an element.
+std::size_t segments_of(int elements, double from_mhz, double to_mhz);
 
 // How long a task's nec2c may run before it counts as spinning: ten times
 // what it should take, and a minute more.
