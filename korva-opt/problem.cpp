@@ -119,13 +119,32 @@ Given recalled(const Options& o) {
     return {c, {g.F1, g.FH}};
 }
 
+// The designer's own design for the band at TAU 0.90 and SIGMA 0.17, held
+// to the limits: a TAU that reaches the band with no more elements than
+// allowed, a SIGMA that keeps the boom within its limit.  What no TAU or
+// SIGMA of the designer's can hold the table marks.
 Candidate designers_own(const analysis::FrequencyRange& band, const Space& s) {
     Variables v{band.from, 0.90, 0.17, 200, s.rear.high, s.front.low, 0};
     designer::Design g;
     g.F1 = float(band.from);
     g.FA = float(1.3 * band.to);
     v.N = int(designer::elements_for_band(g.F1, g.FA, float(v.TAU)));
+    if (v.N > s.n_high) {
+        const Range taus = s.tau_for(s.n_high, v.F1);
+        if (taus.low <= taus.high) {
+            v.N = s.n_high;
+            v.TAU = taus.high;
+        }
+    }
+    v.SIGMA = std::min(v.SIGMA, s.sigma_for(v).high);
     return make_candidate(v, band);
+}
+
+std::string start_name(const Candidate& c) {
+    const Variables& v = c.variables;
+    if (v.TAU == 0.90 && v.SIGMA == 0.17) return "TAU 0.90, SIGMA 0.17";
+    return "TAU " + analysis::fixed(v.TAU, 4) + ", SIGMA " + analysis::fixed(v.SIGMA, 4) +
+           " (the designer's TAU 0.90, SIGMA 0.17 held to the limits)";
 }
 
 // The dense check sweeps the band as korva-nec does: its cards must tell
@@ -190,7 +209,7 @@ Problem make_problem(const Options& o) {
         p.start_name = std::filesystem::path(o.design).filename().string();
     } else {
         p.start = designers_own(l.band, s);
-        p.start_name = "TAU 0.90, SIGMA 0.17";
+        p.start_name = start_name(p.start);
     }
     p.default_out = name_number(l.band.from) + "-" + name_number(l.band.to) + "-best.lpd";
     return p;
