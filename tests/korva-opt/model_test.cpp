@@ -143,3 +143,23 @@ TEST(OptimiseModel, ARecordStartsTheSearchWithItsBandAndDesign) {
 }
 
 }  // namespace
+
+namespace {
+
+// The designer's own start for 14 to 30 MHz has 11 elements on 24.2 m;
+// held to 10 m and 10 elements it keeps both, and says so.
+TEST(OptimiseModel, TheDesignersOwnStartIsHeldToTheLimits) {
+    optimise::Options o = band(14, 30);
+    o.boom_max = 10;
+    o.elements_max = 10;
+    const optimise::Problem p = optimise::make_problem(o);
+    ASSERT_TRUE(p.start.accepted()) << p.start.refusal;
+    EXPECT_LE(p.start.boom_metres(), 10);
+    EXPECT_LE(p.start.variables.N, 10);
+    EXPECT_NE(p.start_name.find("held to the limits"), std::string::npos) << p.start_name;
+    const optimise::Problem free = optimise::make_problem(band(14, 30));
+    EXPECT_GT(free.start.boom_metres(), 20);
+    EXPECT_EQ(free.start_name, "TAU 0.90, SIGMA 0.17");
+}
+
+}  // namespace
