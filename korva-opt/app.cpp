@@ -53,7 +53,11 @@ void warn_if_bound(int rank, int jobs) {
 }
 
 int jobs_of(const Options& o) {
-    return o.jobs ? o.jobs : analysis::default_jobs(segments_of(o.elements_max.value_or(60)));
+    if (o.jobs) return o.jobs;
+    // A design's band is known once it is read; 15 an element till then.
+    const int most = o.elements_max.value_or(60);
+    return analysis::default_jobs(o.from && o.to ? segments_of(most, *o.from, *o.to)
+                                                 : std::size_t(most) * 15);
 }
 
 std::string nec2c_path() {
@@ -158,7 +162,7 @@ Shown checked(const std::string& heading, const Candidate& c, const Problem& p, 
         return s;
     }
     s.design = c.design;
-    s.check = dense_check(c.design, p.limits, points, nec2c, jobs, currents);
+    s.check = dense_check(c, p.limits, points, nec2c, jobs, currents);
     return s;
 }
 
@@ -193,8 +197,8 @@ struct Miss {
 // Nothing reached the dense check: the limits the search never met.
 std::vector<std::string> search_misses(const std::vector<Evaluation>& history, const Limits& l) {
     std::vector<std::string> lines;
-    for (Limit kind : {Limit::Boom, Limit::Elements, Limit::Band, Limit::Calculation, Limit::Swr,
-                       Limit::FrontToBack, Limit::Beam}) {
+    for (Limit kind : {Limit::Boom, Limit::Elements, Limit::Band, Limit::Calculation, Limit::Model,
+                       Limit::Swr, Limit::FrontToBack, Limit::Beam}) {
         Miss miss;
         for (const Evaluation& e : history) {
             // Against the limits themselves, not the polish's margins.
@@ -312,7 +316,7 @@ std::vector<FrontPoint> checked_front(const std::vector<Evaluation>& history, co
     std::vector<FrontPoint> points;
     for (const Evaluation* e : front) {
         const Candidate c = make_candidate(e->variables, p.limits.band);
-        Checked check = dense_check(c.design, p.limits, e->figures.points, nec2c, jobs);
+        Checked check = dense_check(c, p.limits, e->figures.points, nec2c, jobs);
         if (!check.holds()) continue;
         Evaluation verified = *e;
         verified.figures = check.figures;
@@ -363,25 +367,25 @@ Report front_path(const Options& o, Prepared& r, const SearchOutcome& outcome,
         report.text += std::to_string(int(f.design.N)) + " elements, boom " +
                        fixed(f.design.BL / designer::inches_per_metre, 2) + " m: weakest gain " +
                        fixed(f.check.figures.gain_min, 2) + " dBi, F/B " +
-                       fixed(f.check.figures.fb_min, 1) + " dB, SWR " +
+                       fixed(f.check.figures.fb_min, 2) + " dB, SWR " +
                        fixed(f.check.figures.swr_max, 2) + " through " +
                        balun_text(f.check.figures.balun) + "\n";
     }
     report.text += "Front: " + std::to_string(front.size()) + " designs\n" + search_text;
-    const std::string title = "korva-opt: the front, " + short_number(p.limits.band.from) + " to " +
-                              short_number(p.limits.band.to) + " MHz";
+    const std::string title = "korva-opt: the front, " + mhz_figure(p.limits.band.from) + " to " +
+                              mhz_figure(p.limits.band.to) + " MHz";
     r.files.write_front(front_csv(front),
                         o.plot.empty() ? "" : front_plot(title, front, o.plot_format));
     report.met = !front.empty();
     if (report.met) {
-        r.files.write_design(front.back().design, front.back().check);
+        r.files.write_design(front.back().design, front.back().check, p.limits);
         return report;
     }
     report.unmet = {"no design of the front held its limits on the dense check"};
     // The nearest design written all the same, for what it is.
     const Choice nearest = choose(outcome, p, r.nec2c, r.jobs, false);
     if (nearest.chosen) {
-        r.files.write_design(*nearest.chosen->design, *nearest.chosen->check);
+        r.files.write_design(*nearest.chosen->design, *nearest.chosen->check, p.limits);
         for (const Breach& b : nearest.chosen->check->breaches) {
             report.unmet.push_back("the nearest written had " + breach_text(b));
         }
@@ -405,7 +409,9 @@ Report best_path(const Options& o, Prepared& r, const SearchOutcome& outcome,
     }
     if (choice.chosen) shown.push_back(*choice.chosen);
     // The nearest is written even when it is no answer.
-    if (choice.chosen) r.files.write_design(*choice.chosen->design, *choice.chosen->check);
+    if (choice.chosen) {
+        r.files.write_design(*choice.chosen->design, *choice.chosen->check, p.limits);
+    }
     report.text = side_by_side(shown) + "Start: " + p.start_name +
                   (p.start.accepted() ? "" : " (" + p.start.refusal + ")") + "\n" + search_text;
     return report;

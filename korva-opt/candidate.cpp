@@ -12,8 +12,8 @@
 #include "designer/calc/calculation.hpp"
 #include "designer/entry/basis.hpp"
 #include "designer/files/design_file.hpp"
-#include "designer/files/nec_deck.hpp"
 #include "designer/units.hpp"
+#include "korva-opt/report.hpp"
 
 namespace optimise {
 
@@ -96,7 +96,8 @@ Range Space::front_for(const Variables& v) const {
     // L(N) / DIAF at least 10, with L(1) at its shortest (the fattest
     // elements' 0.98 times 5904 / F1).
     const double shortest = 5785.92 / v.F1 * std::pow(v.TAU, v.N - 1) / designer::inches_per_metre;
-    return {front.low, std::clamp(0.999 * shortest / 10, front.low, front.high)};
+    const double most = taper_free ? front.high : std::min(front.high, v.DIAR);
+    return {front.low, std::clamp(0.999 * shortest / 10, front.low, std::max(front.low, most))};
 }
 
 Range Space::sigma_for(const Variables& v) const {
@@ -231,15 +232,28 @@ Variables variables_of(const designer::Design& g) {
             int(g.N)};
 }
 
-std::string design_deck(const designer::Design& g, const std::string& comment) {
-    designer::NecDeckOptions deck;
-    deck.CM1 = comment;
-    deck.CM2 = console::free_form(g.F1) + " to" + console::free_form(g.FH) + " MHz," +
-               console::free_form(g.N) + " elements";
-    deck.CM3 = "TAU" + console::free_form(g.TAU) + " SIGMA" + console::free_form(g.SIGMA);
-    deck.CETEXT = comment;
-    deck.FMODEL = (g.F1 + g.FH) / 2;
-    return designer::deck_text(designer::nec_deck(g, deck));
+analysis::BuilderModel candidate_model(const Candidate& c, double top_mhz,
+                                       const std::vector<double>& tubes_m) {
+    analysis::DesignGeometry geometry = analysis::design_geometry(c.design);
+    geometry.rear_diameter_m = c.variables.DIAR;
+    geometry.front_diameter_m = c.variables.DIAF;
+    analysis::ModelSettings settings;
+    settings.segments.at_mhz = top_mhz;
+    settings.tubes_m = tubes_m;
+    return analysis::builder_model(geometry, settings);
+}
+
+std::string candidate_deck(const designer::Design& g, const analysis::BuilderModel& m) {
+    return analysis::model_deck(m, "korva-opt: " + design_title(g));
+}
+
+std::string model_refusal(const analysis::BuilderModel& m) {
+    std::string refusal;
+    for (const analysis::WireCheck& w : analysis::violations(m.checks)) {
+        refusal += (refusal.empty() ? "" : "; ") + ("element " + std::to_string(w.element) + ": ") +
+                   w.reason;
+    }
+    return refusal;
 }
 
 std::string lpd_text(const designer::Design& g) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/builder_model.hpp"
 #include "designer/design.hpp"
 #include "korva-opt/options.hpp"
 #include "nec/deck.hpp"
@@ -46,13 +47,15 @@ struct Space {
     Range feeder{80, 500};
     Range rear, front;  // diameters, metres
     int n_low = 4, n_high = 60;
+    bool taper_free = false;  // else the front never thicker than the rear
 
     // The TAUs for N elements from the low end F1.  Empty (low above
     // high) when there are none.
     Range tau_for(int N, double F1) const;
     // The counts with some TAU, lowest and highest; low above high for none.
     std::pair<int, int> counts_for(double F1) const;
-    // The front diameters the front-element check takes.
+    // The front diameters the front-element check takes, at most the
+    // rear one unless the taper is free.
     Range front_for(const Variables& v) const;
     // The SIGMAs that keep the boom within the limit.
     Range sigma_for(const Variables& v) const;
@@ -85,8 +88,19 @@ Candidate make_candidate(const Variables& v, const analysis::FrequencyRange& ban
 // The variables of a calculated design (a recalled one, say).
 Variables variables_of(const designer::Design& g);
 
-// The designer's blank-form deck of an accepted candidate.
-std::string design_deck(const designer::Design& g, const std::string& comment);
+// The builder's model of an accepted candidate: its elements as the
+// designer calculated them, the exact diameters of its variables (the
+// design keeps inches in single precision), segments for `top_mhz`, the
+// highest frequency analysed, and each element the stocked tube nearest
+// its taper when there are tubes.
+analysis::BuilderModel candidate_model(const Candidate& c, double top_mhz,
+                                       const std::vector<double>& tubes_m);
+
+// The model's deck, titled with the design's band and count.
+std::string candidate_deck(const designer::Design& g, const analysis::BuilderModel& m);
+
+// What breaks NEC-2's thin-wire rules in the model: "" when nothing does.
+std::string model_refusal(const analysis::BuilderModel& m);
 
 // The design file's line with its line end, as korva27 saves it.
 std::string lpd_text(const designer::Design& g);

@@ -22,20 +22,20 @@ std::vector<std::vector<double>> split(const std::vector<double>& mhz, int chunk
 }
 
 // Enough tasks that none costs more than `most`, at least `at_least`.
-int chunks_for(int elements, std::size_t frequencies, int at_least, double most) {
-    const double whole = task_cost(elements, frequencies);
+int chunks_for(std::size_t segments, std::size_t frequencies, int at_least, double most) {
+    const double whole = task_cost(segments, frequencies);
     return std::max(at_least, int(std::ceil(whole / most)));
 }
 
 // The round's tasks at once; the points in rising frequency, or the
 // first error.
-TaskResult run_round(const Evaluator& e, const Variables& v, int elements,
+TaskResult run_round(const Evaluator& e, const Variables& v, std::size_t segments,
                      const std::vector<double>& mhz) {
-    const auto parts = split(mhz, chunks_for(elements, mhz.size(), e.chunks, e.chunk_cost));
+    const auto parts = split(mhz, chunks_for(segments, mhz.size(), e.chunks, e.chunk_cost));
     Pool& pool = e.pool;
     const double band_to = e.limits.band.to;
     std::vector<Task> tasks;
-    for (const auto& part : parts) tasks.push_back({v, band_to, part});
+    for (const auto& part : parts) tasks.push_back({v, band_to, part, e.limits.tubes});
     std::vector<TaskResult> results(tasks.size());
     if (tasks.size() == 1) {
         results[0] = pool.run(tasks[0]);
@@ -79,12 +79,16 @@ Evaluation Evaluator::evaluate(const Variables& v) const {
     e.calculated = true;
     e.boom = c.boom_metres();
     e.breaches = breaches_before_sweep(e.boom, int(c.design.N), limits);
+    const analysis::BuilderModel model = candidate_model(c, limits.band.to, limits.tubes);
+    const std::string broken = model_refusal(model);
+    if (!broken.empty()) e.breaches.push_back({Limit::Model, 1, 0, broken});
     if (!e.breaches.empty()) {
         e.fitness = fitness_of(e, objective);
         return e;
     }
 
-    const int n = e.variables.N;
+    std::size_t n = 0;
+    for (const analysis::AntennaElement& el : model.elements) n += std::size_t(el.segments);
     TaskResult first = run_round(*this, v, n, first_frequencies(limits.band, v.TAU));
     TaskResult second;
     if (!first.abandoned && first.error.empty()) {

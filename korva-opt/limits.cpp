@@ -88,7 +88,9 @@ int length_decimals(double limit) {
 
 }  // namespace
 
-std::string breach_text(const Breach& b) {
+namespace {
+
+std::string figure_breach_text(const Breach& b) {
     switch (b.limit) {
         case Limit::Boom:
             return "boom " + fixed(b.value, length_decimals(b.bound)) + " m above " +
@@ -104,6 +106,17 @@ std::string breach_text(const Breach& b) {
     }
 }
 
+}  // namespace
+
+// A figure's breach found only at twice the segments says so.
+std::string breach_text(const Breach& b) {
+    const std::string text = figure_breach_text(b);
+    if (b.limit >= Limit::Swr && b.limit <= Limit::Beam && !b.text.empty()) {
+        return text + " " + b.text;
+    }
+    return text;
+}
+
 std::string limit_text(Limit limit, const Limits& l) {
     switch (limit) {
         case Limit::Boom: {
@@ -116,6 +129,7 @@ std::string limit_text(Limit limit, const Limits& l) {
         case Limit::Beam:
             return "the beam within " + fixed(l.beam_max, 0) + " degrees of the boom axis";
         case Limit::Calculation: return "the designer's calculation";
+        case Limit::Model: return "NEC-2's thin-wire rules";
         case Limit::Band: return "the operating band";
         case Limit::Engine: return "nec2c";
     }

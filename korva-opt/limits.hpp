@@ -20,6 +20,9 @@ struct Limits {
     std::vector<double> baluns{1, 4, 9};
     double fb_min = 15;    // dB
     double beam_max = 10;  // degrees off the boom axis
+    // Not a limit but how every design is modelled: the stocked tubes
+    // (metres) each element takes the nearest of; none, the taper itself.
+    std::vector<double> tubes;
 };
 
 // What the search holds a design to, so that the dense check finds it
@@ -39,7 +42,8 @@ struct BandFigures {
 BandFigures band_figures(const std::vector<PointFigures>& points, double z0,
                          const std::vector<double>& baluns);
 
-enum class Limit { Calculation, Band, Boom, Elements, Swr, FrontToBack, Beam, Engine };
+// Model: the builder's model breaks NEC-2's thin-wire rules.
+enum class Limit { Calculation, Band, Boom, Elements, Model, Swr, FrontToBack, Beam, Engine };
 
 struct Breach {
     Limit limit;

@@ -2,6 +2,7 @@
 // and the files, each checked as it is read.
 #include "korva-opt/options.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -53,7 +54,8 @@ Range range(const std::string& option, const std::string& text, Parse parse) {
 }
 
 void check_distinct(const Options& o) {
-    const std::string* files[] = {&o.out, &o.nec, &o.plot, &o.history, &o.pareto};
+    const std::string* files[] = {&o.out,    &o.nec,    &o.plot,      &o.history,
+                                  &o.pareto, &o.record, &o.build.file};
     for (const std::string* a : files) {
         for (const std::string* b : files) {
             if (a != b && !a->empty() && *a == *b) {
@@ -125,6 +127,18 @@ const Row option_rows[] = {
          o.diameter_range = range(n, v, parse_length);
          check_diameters(*o.diameter_range);
      }},
+    {"--tubes", "D,D,...",
+     "stocked tubes: each element the nearest its taper\n(else the taper itself)",
+     [](Options& o, V n, V v) {
+         o.tubes.clear();
+         for (const std::string& d : split(v)) o.tubes.push_back(parse_length(n, d));
+     }},
+    {"--taper", "free", "the front may be thicker than the rear (else never)",
+     [](Options& o, V n, V v) {
+         if (lower(v) != "free")
+             throw UsageError(std::string(n) + ": only 'free', not '" + v + "'");
+         o.taper_free = true;
+     }},
     {nullptr, nullptr, "Search:", nullptr},
     {"--objective", "weakest|mean", "the weakest gain (ties by the mean), or the mean",
      [](Options& o, V, V v) {
@@ -159,27 +173,46 @@ const Row option_rows[] = {
      }},
     {"--history", "FILE.csv", "every evaluation",
      [](Options& o, V n, V v) { o.history = file_name(n, v); }},
+    {"--record", "FILE.json", "the antenna record of the best (beside --out)",
+     [](Options& o, V n, V v) { o.record = file_name(n, v); }},
     {"--quiet", nullptr, "no progress and no table", [](Options& o, V, V) { o.quiet = true; }},
     {"--help", nullptr, "this text", [](Options& o, V, V) { o.help = true; }},
     {"--version", nullptr, "the version", [](Options& o, V, V) { o.version = true; }},
 };
 
+const std::vector<Row>& build_rows() {
+    static const std::vector<Row> rows = analysis::build_rows<Options>();
+    return rows;
+}
+
+const std::vector<Row>& all_rows() {
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> all(std::begin(option_rows), std::end(option_rows));
+        const auto files = std::find_if(all.begin(), all.end(), [](const Row& r) {
+            return r.name && std::string(r.name) == "--quiet";
+        });
+        all.insert(files, build_rows().begin(), build_rows().end());
+        return all;
+    }();
+    return rows;
+}
+
 }  // namespace
 
 std::string usage_text() {
     return "Usage: korva-opt --from MHZ --to MHZ [options]\n"
-           "       korva-opt [options] DESIGN.LPD\n"
+           "       korva-opt [options] DESIGN.LPD|RECORD.json\n"
            "Searches the designer's log-periodic arrays for the best one in nec2c: the\n"
            "highest weakest gain over the band within the limits, checked on a dense sweep.\n"
            "\n" +
-           analysis::option_lines(std::span<const Row>(option_rows), 27) +
+           analysis::option_lines(std::span<const Row>(all_rows()), 27) +
            "\n"
            "Exit status: 0 done, 1 a limit no design met (the nearest written), 2 an error.\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
     Options o;
-    analysis::parse_with(std::span<const Row>(option_rows), args, o,
+    analysis::parse_with(std::span<const Row>(all_rows()), args, o,
                          [](Options& into, const std::string& arg) {
                              if (!into.design.empty()) {
                                  throw UsageError("one DESIGN only (also given: '" + arg + "')");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/option_values.hpp"
+#include "sheet/build_sheet.hpp"
 
 namespace optimise {
 
@@ -28,12 +29,16 @@ struct Options {
     double fb_min = 15;                   // dB
     std::optional<Range> feeder_range;    // ohms
     std::optional<Range> diameter_range;  // metres
+    std::vector<double> tubes;            // --tubes, metres: none, the taper itself
+    bool taper_free = false;              // --taper free: the front may be the thicker
     Objective objective = Objective::Weakest;
     std::string pareto;  // the front's CSV; empty for one best design
     unsigned seed = 1;
     int evaluations = 800;
     int jobs = 0;  // 0: one per core
     std::string out, nec, plot, history;
+    std::string record;  // --record: else beside the design file, .json
+    analysis::BuildSettings build;
     analysis::PlotFormat plot_format = analysis::PlotFormat::Png;
     bool quiet = false;
     bool help = false;

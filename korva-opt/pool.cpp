@@ -11,15 +11,32 @@
 
 namespace optimise {
 
-double task_cost(int elements, std::size_t frequencies) {
-    // Measured over searches: about 5 ms a process and 3.4 - 0.5 N +
-    // 0.17 N^2 ms a frequency.
-    const double n = elements;
-    return 30 + double(frequencies) * (20 - 3 * n + n * n);
+double task_cost(std::size_t segments, std::size_t frequencies) {
+    // Measured over searches: about 5 ms a process, and a frequency 3.4 ms
+    // and the matrix's fill (the square of the segments) and its solution
+    // (the cube), which rules beyond a thousand or so.
+    const double s = double(segments);
+    return 30 + double(frequencies) * (20 + s * s / 225 + 3.2e-6 * s * s * s);
+}
+
+std::size_t task_segments(const Task& task) {
+    const Candidate c = make_candidate(task.variables, {0, task.band_to});
+    if (!c.accepted()) return std::size_t(std::max(task.variables.N, 0)) * 15;
+    std::size_t segments = 0;
+    for (const analysis::AntennaElement& e :
+         candidate_model(c, task.band_to, task.tubes_m).elements) {
+        segments += std::size_t(e.segments);
+    }
+    return segments;
+}
+
+std::size_t segments_of(int elements, double from_mhz, double to_mhz) {
+    const double per = 1 + 0.5 / 0.05 * to_mhz / (0.75 * from_mhz);
+    return std::size_t(elements) * std::max<std::size_t>(15, std::size_t(std::ceil(per)));
 }
 
 std::chrono::seconds task_time_limit(const Task& task) {
-    const double seconds = task_cost(task.variables.N, task.mhz.size()) * 0.17e-3;
+    const double seconds = task_cost(task_segments(task), task.mhz.size()) * 0.17e-3;
     return std::chrono::seconds(60 + long(std::ceil(10 * seconds)));
 }
 
@@ -32,7 +49,8 @@ TaskResult run_task(const std::string& nec2c, const Task& task) {
     }
     try {
         analysis::Engine engine(nec2c, 1);
-        const std::string deck = sweep_deck(design_deck(c.design, "korva-opt"), task.mhz);
+        const analysis::BuilderModel model = candidate_model(c, task.band_to, task.tubes_m);
+        const std::string deck = sweep_deck(candidate_deck(c.design, model), task.mhz);
         const analysis::ChunkDeck chunk{deck, int(task.mhz.size()), task_time_limit(task)};
         analysis::NecOutput output = engine.run({chunk}).front();
         r.points = point_figures(output, task.mhz);
@@ -48,6 +66,8 @@ std::vector<double> task_numbers(const Task& t) {
     n.push_back(t.band_to);
     n.push_back(double(t.mhz.size()));
     n.insert(n.end(), t.mhz.begin(), t.mhz.end());
+    n.push_back(double(t.tubes_m.size()));
+    n.insert(n.end(), t.tubes_m.begin(), t.tubes_m.end());
     return n;
 }
 
@@ -56,7 +76,10 @@ Task task_from(const std::vector<double>& n) {
     t.variables = {n.at(0), n.at(1), n.at(2), n.at(3), n.at(4), n.at(5), int(n.at(6))};
     t.band_to = n.at(variable_count);
     const std::size_t count = std::size_t(n.at(variable_count + 1));
-    t.mhz.assign(n.begin() + variable_count + 2, n.begin() + variable_count + 2 + count);
+    const auto mhz = n.begin() + variable_count + 2;
+    t.mhz.assign(mhz, mhz + long(count));
+    const auto tubes = mhz + long(count) + 1;
+    t.tubes_m.assign(tubes, tubes + long(n.at(variable_count + 2 + count)));
     return t;
 }
 
@@ -132,7 +155,7 @@ bool Pool::done(const Entry* entry) const {
 TaskResult Pool::run(const Task& task) {
     Entry entry;
     entry.task = &task;
-    entry.cost = task_cost(task.variables.N, task.mhz.size());
+    entry.cost = task_cost(task_segments(task), task.mhz.size());
     queue(&entry);
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return entry.done; });

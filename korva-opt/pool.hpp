@@ -22,6 +22,7 @@ struct Task {
     Variables variables;
     double band_to = 0;  // the operating band's high end, which places the design's
     std::vector<double> mhz;
+    std::vector<double> tubes_m;  // the model's stocked tubes; none: its taper
 };
 
 struct TaskResult {
@@ -32,11 +33,17 @@ struct TaskResult {
 
 // What a task costs, in units of about 0.17 ms of nec2c's time: the
 // process's start and deck, and for each frequency the matrix of the
-// elements' segments (15 each) filled and solved and the two cuts taken.
-double task_cost(int elements, std::size_t frequencies);
+// model's segments filled and solved and the two cuts taken.
+double task_cost(std::size_t segments, std::size_t frequencies);
 
-// The segments of a design of so many elements: 15 an element.
-constexpr std::size_t segments_of(int elements) { return std::size_t(elements) * 15; }
+// The segments of the task's model (15 an element when the designer
+// refuses its variables: it runs no nec2c then).
+std::size_t task_segments(const Task& task);
+
+// At most the segments of a design of so many elements over a band: each
+// element at most the half wave at three quarters of its low end, in
+// segments of 0.05 wavelengths at its high end; at least 15 an element.
+std::size_t segments_of(int elements, double from_mhz, double to_mhz);
 
 // How long a task's nec2c may run before it counts as spinning: ten times
 // what it should take, and a minute more.
@@ -46,7 +53,8 @@ std::chrono::seconds task_time_limit(const Task& task);
 // variables, its deck run in nec2c, the figures read.
 TaskResult run_task(const std::string& nec2c, const Task& task);
 
-// Tasks as numbers for a message: [variables, band_to, count, mhz...], and
+// Tasks as numbers for a message: [variables, band_to, count, mhz...,
+// count, tubes...], and
 // a result as [abandoned, count, (mhz, r, x, gain, theta, phi, fb)...].
 // An error's text travels apart.
 std::vector<double> task_numbers(const Task& task);

@@ -210,7 +210,7 @@ bool take_tasks(Pool& pool, std::list<Held>& held) {
         n.erase(n.begin());
         h.task = task_from(n);
         h.entry.task = &h.task;
-        h.entry.cost = task_cost(h.task.variables.N, h.task.mhz.size());
+        h.entry.cost = task_cost(task_segments(h.task), h.task.mhz.size());
         pool.queue(&h.entry);
         acted = true;
     }

@@ -20,6 +20,20 @@ std::string short_number(double value) {
 
 std::string balun_text(double ratio) { return "1:" + short_number(ratio); }
 
+std::string mhz_figure(double mhz) {
+    std::string s = fixed(mhz, 2);
+    if (s.find('.') == std::string::npos) return s;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string design_title(const designer::Design& g) {
+    return mhz_figure(g.F1) + " to " + mhz_figure(g.FH) + " MHz, TAU " + fixed(g.TAU, 4) +
+           ", SIGMA " + fixed(g.SIGMA, 4) + ", " + std::to_string(int(g.N)) + " elements, feeder " +
+           fixed(g.ZCHAR, 1) + " ohm";
+}
+
 void TimeLeft::counted(double seconds, int evaluations, int budget) {
     if (evaluations <= 0) return;
     if (evaluations >= budget) {
@@ -69,51 +83,69 @@ std::string pad(const std::string& s, std::size_t w, bool left) {
 
 }  // namespace
 
-std::string side_by_side(const std::vector<Shown>& columns) {
-    std::vector<Row> rows{{"", {}},
-                          {"Weakest gain dBi", {}},
-                          {"Mean gain dBi", {}},
-                          {"Strongest gain dBi", {}},
-                          {"Weakest F/B dB", {}},
-                          {"Worst SWR", {}},
-                          {"Balun", {}},
-                          {"Boom m", {}},
-                          {"Elements", {}},
-                          {"Design band MHz", {}},
-                          {"TAU", {}},
-                          {"SIGMA", {}},
-                          {"Feeder ohm", {}},
-                          {"Diameters mm", {}},
-                          {"Points checked", {}}};
-    for (const Shown& c : columns) {
-        std::vector<std::string> cells{c.heading};
-        if (c.check) {
-            const BandFigures& f = c.check->figures;
-            for (std::string s : {fixed(f.gain_min, 2), fixed(f.gain_mean, 2), fixed(f.gain_max, 2),
-                                  fixed(f.fb_min, 1), fixed(f.swr_max, 2), balun_text(f.balun)}) {
-                cells.push_back(s);
-            }
-        } else {
-            for (int i = 0; i < 6; ++i) cells.push_back(i == 0 ? "refused" : "-");
-        }
-        if (c.design) {
-            const designer::Design& g = *c.design;
-            cells.push_back(fixed(g.BL / designer::inches_per_metre, 2));
-            cells.push_back(std::to_string(int(g.N)));
-            cells.push_back(short_number(g.F1) + "-" + short_number(g.FH));
-            cells.push_back(fixed(g.TAU, 4));
-            cells.push_back(fixed(g.SIGMA, 4));
-            cells.push_back(fixed(g.ZCHAR, 0));
-            cells.push_back(fixed(mm(g.DIAR), 1) + "-" + fixed(mm(g.DIAF), 1));
-        } else {
-            for (int i = 0; i < 7; ++i) cells.push_back("-");
-        }
-        cells.push_back(c.check ? std::to_string(c.check->figures.points) : "-");
-        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].cells.push_back(cells[r]);
+namespace {
+
+// "boom 24.20 > 10.00", "SWR 2.44 > 2.00": what a column breaks, shortly.
+std::string broken_text(const Breach& b) {
+    switch (b.limit) {
+        case Limit::Boom: return "boom " + fixed(b.value, 2) + " > " + fixed(b.bound, 2);
+        case Limit::Elements: return "elements " + fixed(b.value, 0) + " > " + fixed(b.bound, 0);
+        case Limit::Swr: return "SWR " + fixed(b.value, 2) + " > " + fixed(b.bound, 2);
+        case Limit::FrontToBack: return "F/B " + fixed(b.value, 2) + " < " + fixed(b.bound, 2);
+        case Limit::Beam: return "beam " + fixed(b.value, 1) + " > " + fixed(b.bound, 1);
+        default: return "thin-wire rules";
     }
+}
+
+std::string signed_change(double change, int decimals) {
+    const std::string s = fixed(change, decimals);
+    return change >= 0 && s[0] != '-' ? "+" + s : s;
+}
+
+std::vector<std::string> figure_cells(const Shown& c) {
+    if (!c.check) {
+        std::vector<std::string> cells(11, "-");
+        cells[0] = "refused";
+        return cells;
+    }
+    const BandFigures& f = c.check->figures;
+    const BandFigures& d = c.check->doubled;
+    std::string broken;
+    for (const Breach& b : c.check->breaches) {
+        if (b.text.empty() || b.limit == Limit::Model) {
+            broken += (broken.empty() ? "" : ", ") + broken_text(b);
+        }
+    }
+    return {fixed(f.gain_min, 2),
+            fixed(f.gain_mean, 2),
+            fixed(f.gain_max, 2),
+            fixed(f.fb_min, 2),
+            fixed(f.swr_max, 2),
+            balun_text(f.balun),
+            broken.empty() ? "all held" : broken,
+            c.check->model.kernel == analysis::Kernel::Extended ? "extended" : "thin-wire",
+            signed_change(d.gain_min - f.gain_min, 2),
+            signed_change(d.swr_max - f.swr_max, 2),
+            signed_change(d.fb_min - f.fb_min, 2)};
+}
+
+std::vector<std::string> design_cells(const Shown& c) {
+    if (!c.design) return std::vector<std::string>(8, "-");
+    const designer::Design& g = *c.design;
+    return {fixed(g.BL / designer::inches_per_metre, 2),
+            std::to_string(int(g.N)),
+            mhz_figure(g.F1) + "-" + mhz_figure(g.FH),
+            fixed(g.TAU, 4),
+            fixed(g.SIGMA, 4),
+            fixed(g.ZCHAR, 1),
+            fixed(mm(g.DIAR), 1),
+            fixed(mm(g.DIAF), 1)};
+}
+
+std::string table_text(const std::vector<Row>& rows, std::size_t columns) {
     std::size_t label_width = 0;
     for (const Row& r : rows) label_width = std::max(label_width, r.label.size());
-    std::vector<std::size_t> width(columns.size(), 0);
+    std::vector<std::size_t> width(columns, 0);
     for (const Row& r : rows) {
         for (std::size_t c = 0; c < r.cells.size(); ++c)
             width[c] = std::max(width[c], r.cells[c].size());
@@ -127,6 +159,40 @@ std::string side_by_side(const std::vector<Shown>& columns) {
         text += line + "\n";
     }
     return text;
+}
+
+}  // namespace
+
+std::string side_by_side(const std::vector<Shown>& columns) {
+    std::vector<Row> rows{{"", {}},
+                          {"Weakest gain dBi", {}},
+                          {"Mean gain dBi", {}},
+                          {"Strongest gain dBi", {}},
+                          {"Weakest F/B dB", {}},
+                          {"Worst SWR", {}},
+                          {"Balun", {}},
+                          {"Limits", {}},
+                          {"NEC-2 kernel", {}},
+                          {"Twice the segments: gain dB", {}},
+                          {"Twice the segments: SWR", {}},
+                          {"Twice the segments: F/B dB", {}},
+                          {"Boom m", {}},
+                          {"Elements", {}},
+                          {"Design band MHz", {}},
+                          {"TAU", {}},
+                          {"SIGMA", {}},
+                          {"Feeder ohm", {}},
+                          {"Rear diameter mm", {}},
+                          {"Front diameter mm", {}},
+                          {"Points checked", {}}};
+    for (const Shown& c : columns) {
+        std::vector<std::string> cells{c.heading};
+        for (const std::string& s : figure_cells(c)) cells.push_back(s);
+        for (const std::string& s : design_cells(c)) cells.push_back(s);
+        cells.push_back(c.check ? std::to_string(c.check->figures.points) : "-");
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].cells.push_back(cells[r]);
+    }
+    return table_text(rows, columns.size());
 }
 
 namespace {

@@ -13,7 +13,9 @@
 
 namespace optimise {
 
-// A design with its dense check, or the designer's refusal of it.
+// A design with its dense check, or the designer's refusal of it.  The
+// table marks the limits each column breaks ("boom 24.20 > 10.00") and
+// the change in its figures at twice the segments.
 struct Shown {
     std::string heading;  // "start", "best"
     std::optional<designer::Design> design;
@@ -58,5 +60,9 @@ std::string progress_text(const SearchState& s, double seconds, std::optional<do
 std::string balun_text(double ratio);
 // As short as it reads back: "14", "50.5".
 std::string short_number(double value);
+// A frequency to 0.01 MHz without trailing zeros: "14", "31.97".
+std::string mhz_figure(double mhz);
+// "14 to 31.97 MHz, TAU 0.8800, SIGMA 0.1500, 12 elements, feeder 200.0 ohm"
+std::string design_title(const designer::Design& g);
 
 }  // namespace optimise

@@ -41,7 +41,7 @@ TEST(KorvaOptFaults, NoDesignWithinTheLimitsWritesTheNearestWithStatusOne) {
     struct Case {
         std::vector<std::string> args;
         std::string first_line;  // the start of the first line on standard error
-        std::string written;
+        std::string written;     // the design file; its record beside it
     };
     const Case cases[] = {
         {with(small_search(12), {"--swr-max", "1.05"}),
@@ -64,8 +64,11 @@ TEST(KorvaOptFaults, NoDesignWithinTheLimitsWritesTheNearestWithStatusOne) {
             EXPECT_TRUE(starts_with(line, "korva-opt: no design met ")) << line;
             EXPECT_NE(line.find(" the nearest had "), std::string::npos) << line;
         }
-        EXPECT_NE(r.out.find("Written: " + c.written + ", h.csv\n"), std::string::npos) << r.out;
-        EXPECT_EQ(folder_names(), (std::vector<std::string>{c.written, "h.csv"})) << r.out;
+        const std::string record = c.written.substr(0, c.written.size() - 4) + ".json";
+        EXPECT_NE(r.out.find("Written: " + c.written + ", " + record + ", h.csv\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(folder_names(), (std::vector<std::string>{record, c.written, "h.csv"})) << r.out;
         EXPECT_EQ(read_file(c.written).substr(read_file(c.written).size() - 2), "\r\n");
     }
 }
@@ -80,8 +83,8 @@ TEST(KorvaOptFaults, AnEmptyFrontWritesTheNearestWithStatusOne) {
                             "korva-opt: no design of the front held its limits on the dense check\n"
                             "korva-opt: the nearest written had SWR "))
         << r.err;
-    EXPECT_NE(r.out.find("Written: f.csv, n.lpd\n"), std::string::npos) << r.out;
-    EXPECT_EQ(folder_names(), (std::vector<std::string>{"f.csv", "n.lpd"}));
+    EXPECT_NE(r.out.find("Written: f.csv, n.lpd, n.json\n"), std::string::npos) << r.out;
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"f.csv", "n.json", "n.lpd"}));
 }
 
 // The count of evaluations asked is the count made, from one population

@@ -42,8 +42,9 @@ TEST(KorvaOpt, ASmallSearchMeetsItsLimitsAndKorva27RecallsTheResult) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Weakest gain dBi"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Written: 50-54-best.lpd, best.nec, best.png, history.csv"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("Written: 50-54-best.lpd, best.nec, 50-54-best.json, best.png, history.csv"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(lines_of(read_file("history.csv")), 25u);
     EXPECT_EQ(read_file("best.png").substr(1, 3), "PNG");
@@ -51,8 +52,15 @@ TEST(KorvaOpt, ASmallSearchMeetsItsLimitsAndKorva27RecallsTheResult) {
 
     // korva27 recalls the design, calculates it and saves its deck.
     fs::copy_file("50-54-best.lpd", "BEST.LPD");
-    const std::string keys =
-        "NNRDBEST\n\nNC\n\nYN\nSN\nN\nnec\nkorva-opt\nbest\ndesign\nrecalled\n52\n\n";
+    // korva27 offers a recalled feeder impedance above 80 ohms to keep;
+    // at 80, the least the search takes, it asks for it.
+    std::string lpd = read_file("BEST.LPD");
+    while (!lpd.empty() && (lpd.back() == '\n' || lpd.back() == '\r' || lpd.back() == ' ')) {
+        lpd.pop_back();
+    }
+    const bool asked = lpd.substr(lpd.rfind(' ') + 1) == "80";
+    const std::string keys = std::string("NNRDBEST\n\nNC\n\n") + (asked ? "80\n" : "Y") +
+                             "N\nSN\nN\nnec\nkorva-opt\nbest\ndesign\nrecalled\n52\n\n";
     std::ofstream("keys") << keys;
     const int status =
         std::system("KORVA_DISPLAY=script " KORVA_BINARY_DIR "/korva27 <keys >screens.txt 2>&1");
@@ -92,9 +100,20 @@ TEST(KorvaOpt, ADesignGivesItsBandTubingAndBoom) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Start: small.lpd\n"), std::string::npos) << r.out;
     // The design's own band, whose high end gives its five elements.
-    EXPECT_NE(r.out.find("49-54.788803"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Written: 49-54.79-best.lpd, h.csv"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("20.0-10.0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("49-54.79 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Written: 49-54.79-best.lpd, 49-54.79-best.json, h.csv"),
+              std::string::npos)
+        << r.out;
+    // The tubing held, each end named.
+    auto table_row = [&](const std::string& label) {
+        const std::size_t at = r.out.find("\n" + label + " ");
+        return at == std::string::npos ? ""
+                                       : r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+    };
+    EXPECT_EQ(table_row("Rear diameter mm").substr(table_row("Rear diameter mm").size() - 4),
+              "20.0");
+    EXPECT_EQ(table_row("Front diameter mm").substr(table_row("Front diameter mm").size() - 4),
+              "10.0");
     std::istringstream rows(read_file("h.csv"));
     std::string row;
     std::getline(rows, row);
@@ -168,7 +187,7 @@ TEST(KorvaOpt, UsageAndInputErrorsAreOneLineWithStatusTwoAndWriteNothing) {
         {{"--bogus"}, "korva-opt: unknown option '--bogus' (korva-opt --help lists the options)"},
         {{"missing.lpd"}, "korva-opt: missing.lpd: No such file or directory"},
         {{"deck.nec"},
-         "korva-opt: DESIGN must be a design file (.LPD, .LPA): 'deck.nec' "
+         "korva-opt: DESIGN must be a design file (.LPD, .LPA) or a record (.json): 'deck.nec' "
          "(korva-opt --help lists the options)"},
         {{"refused.lpd"}, "korva-opt: refused.lpd:  Z is too low, choose a higher value."},
         {{"--from", "1", "--to", "3"},

@@ -92,10 +92,22 @@ TEST(OptimiseOptions, EachMistakeIsOneLine) {
 // The usage is made from the parser's own table: every option it lists is
 // taken, with a value where it shows one.
 TEST(OptimiseOptions, TheUsageListsWhatTheParserTakes) {
-    const std::map<std::string, std::string> samples{
-        {"MHZ", "14"},         {"LENGTH", "3m"},      {"N", "8"},        {"S", "2"},
-        {"OHMS", "50"},        {"R,R,...", "1,4"},    {"DB", "10"},      {"LOW,HIGH", "100,200"},
-        {"FILE.csv", "f.csv"}, {"FILE.LPD", "b.lpd"}, {"FILE", "f.png"}, {"weakest|mean", "mean"}};
+    const std::map<std::string, std::string> samples{{"MHZ", "14"},
+                                                     {"LENGTH", "3m"},
+                                                     {"N", "8"},
+                                                     {"S", "2"},
+                                                     {"OHMS", "50"},
+                                                     {"R,R,...", "1,4"},
+                                                     {"DB", "10"},
+                                                     {"LOW,HIGH", "100,200"},
+                                                     {"FILE.csv", "f.csv"},
+                                                     {"FILE.LPD", "b.lpd"},
+                                                     {"FILE", "f.png"},
+                                                     {"weakest|mean", "mean"},
+                                                     {"D,D,...", "6,8mm"},
+                                                     {"free", "free"},
+                                                     {"FILE.json", "r.json"},
+                                                     {"UNITS", "imperial"}};
     std::istringstream usage(optimise::usage_text());
     int listed = 0;
     for (std::string line; std::getline(usage, line);) {
@@ -106,11 +118,12 @@ TEST(OptimiseOptions, TheUsageListsWhatTheParserTakes) {
         std::vector<std::string> args{name};
         if (samples.count(value)) args.push_back(samples.at(value));
         if (name == "--diameter-range") args.back() = "10mm,20mm";
+        if (name == "--build") args.back() = "b.txt";
         for (const char* rest : {"--evaluations", "800", "a.lpd"}) args.push_back(rest);
         EXPECT_NO_THROW(parse_options(args)) << line;
         ++listed;
     }
-    EXPECT_EQ(listed, 22);
+    EXPECT_EQ(listed, 29);
 }
 
 }  // namespace

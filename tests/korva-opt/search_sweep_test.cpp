@@ -48,14 +48,14 @@ TEST(OptimiseSweep, TheFiguresDoNotDependOnHowTheFrequenciesAreShared) {
     ASSERT_TRUE(nec2c) << "nec2c not found (Debian package nec2c)";
     const optimise::Variables v{49, 0.9, 0.12, 150, 0.02, 0.01, 5};
     const std::vector<double> mhz = optimise::first_frequencies({50, 54}, v.TAU);
-    const optimise::TaskResult whole = optimise::run_task(nec2c.path, {v, 54, mhz});
+    const optimise::TaskResult whole = optimise::run_task(nec2c.path, {v, 54, mhz, {}});
     ASSERT_EQ(whole.error, "");
     ASSERT_EQ(whole.points.size(), mhz.size());
     std::vector<PointFigures> parts;
     for (std::size_t i = 0; i < mhz.size(); i += 3) {
         const std::vector<double> some(mhz.begin() + long(i),
                                        mhz.begin() + long(std::min(i + 3, mhz.size())));
-        const optimise::TaskResult r = optimise::run_task(nec2c.path, {v, 54, some});
+        const optimise::TaskResult r = optimise::run_task(nec2c.path, {v, 54, some, {}});
         ASSERT_EQ(r.error, "");
         parts.insert(parts.end(), r.points.begin(), r.points.end());
     }
@@ -70,9 +70,11 @@ TEST(OptimiseSweep, TheFiguresDoNotDependOnHowTheFrequenciesAreShared) {
     // Across a message and back, as the figures travel between ranks.
     const optimise::TaskResult back = optimise::result_from(optimise::result_numbers(whole), "");
     EXPECT_EQ(back.points, whole.points);
-    const optimise::Task t = optimise::task_from(optimise::task_numbers({v, 54, mhz}));
+    const optimise::Task t =
+        optimise::task_from(optimise::task_numbers({v, 54, mhz, {0.006, 0.008}}));
     EXPECT_EQ(t.variables, v);
     EXPECT_EQ(t.mhz, mhz);
+    EXPECT_EQ(t.tubes_m, (std::vector<double>{0.006, 0.008}));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(OptimiseVerify, TheDenseCheckRefusesWhatTheSearchSweepPassedOver) {
     EXPECT_TRUE(held.evaluate(design).feasible());
     const optimise::Candidate c = optimise::make_candidate(design, limits.band);
     const optimise::Checked dense =
-        optimise::dense_check(c.design, limits, seen.figures.points, nec2c.path, 2);
+        optimise::dense_check(c, limits, seen.figures.points, nec2c.path, 2);
     EXPECT_GE(dense.figures.points, 4 * seen.figures.points);
     ASSERT_EQ(dense.breaches.size(), 1u);
     EXPECT_EQ(dense.breaches[0].limit, optimise::Limit::FrontToBack);
