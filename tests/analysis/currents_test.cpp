@@ -13,10 +13,6 @@
 namespace analysis_test {
 namespace {
 
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
-
 constexpr double pi = 3.14159265358979323846;
 
 struct Row {

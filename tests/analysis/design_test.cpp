@@ -13,11 +13,6 @@
 namespace analysis_test {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
-
 // The summary's figure after `label`, e.g. "mean " in the gain line.
 double figure(const std::string& out, const std::string& line_start, const std::string& label) {
     const std::size_t line = out.find("\n" + line_start);

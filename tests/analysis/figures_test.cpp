@@ -18,11 +18,6 @@
 namespace analysis_test {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
-
 double number(const std::string& cell) { return std::stod(cell); }
 
 struct CsvRun {

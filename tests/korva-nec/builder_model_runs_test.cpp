@@ -17,10 +17,6 @@
 namespace analysis_test {
 namespace {
 
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
-
 // An .LPD as the designer writes one, in inches: F1 FH TAU SIGMA BL N D1
 // L1 DIA DIAF DIAR ZCHAR (BL is worked out again on recall).
 std::string lpd(float F1, float FH, float TAU, float SIGMA, int N, float rear_mm, float front_mm,

@@ -22,12 +22,8 @@
 namespace analysis_test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::descriptors_listed;
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
 
 // Runs korva-nec on dipole.nec with its CSV to out.csv, standard output
 // and error to out.txt and err.txt, and TMPDIR to tmp in the current

@@ -21,11 +21,6 @@
 namespace analysis_test {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
-
 const std::string program = std::string(KORVA_BINARY_DIR) + "/korva-nec";
 
 // A working folder with a private TMPDIR and a bin folder first on PATH

@@ -22,11 +22,6 @@
 namespace analysis_test {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
-
 // A folder of its own for the program's temporary folders.
 struct Surroundings {
     ScopedTempDir dir;

@@ -12,11 +12,6 @@
 namespace analysis_test {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
-
 // A folder with the dipole, a private TMPDIR, and nec2c behind a wrapper
 // that leaves a mark when it runs.
 struct Surroundings {

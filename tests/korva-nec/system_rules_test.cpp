@@ -21,12 +21,8 @@
 namespace analysis_test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::directory_names;
-using testing_support::read_file;
-using testing_support::ScopedTempDir;
-using testing_support::write_file;
 
 const std::string old_text = "the old file\n";
 

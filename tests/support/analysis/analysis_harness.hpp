@@ -12,8 +12,15 @@
 #include <vector>
 
 #include "nec/engine.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace analysis_test {
+
+// The names every test of the analysis uses.
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::ScopedTempDir;
+using testing_support::write_file;
 
 // Tests that need the real engine stop at once without it.
 #define REQUIRE_NEC2C() \
