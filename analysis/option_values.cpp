@@ -56,15 +56,28 @@ int whole(const std::string& option, const std::string& text) {
     return parsed<int>(option, text, "a whole number");
 }
 
+int whole_within(const std::string& option, const std::string& text, int least, int most) {
+    const long long v = whole_number(option, text);
+    if (v < least || v > most) {
+        throw UsageError(option + " must be " + std::to_string(least) + " to " +
+                         std::to_string(most));
+    }
+    return int(v);
+}
+
 double positive(const std::string& option, const std::string& text) {
     const double v = number(option, text);
     if (v <= 0) throw UsageError(option + " must be above 0");
     return v;
 }
 
-PlotFormat plot_format(const std::string& file) {
+std::string extension(const std::string& file) {
     const std::size_t dot = file.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : lower(file.substr(dot));
+    return dot == std::string::npos ? "" : lower(file.substr(dot));
+}
+
+PlotFormat plot_format(const std::string& file) {
+    const std::string ext = extension(file);
     if (ext == ".png") return PlotFormat::Png;
     if (ext == ".svg") return PlotFormat::Svg;
     if (ext == ".pdf") return PlotFormat::Pdf;

@@ -26,9 +26,13 @@ double positive(const std::string& option, const std::string& text);
 // The whole text as a whole number.
 long long whole_number(const std::string& option, const std::string& text);
 int whole(const std::string& option, const std::string& text);
+// ... from `least` to `most`.
+int whole_within(const std::string& option, const std::string& text, int least, int most);
 // A length with its unit (m, cm, mm, ft, in; metres without one), in
 // metres, above 0.
 double parse_length(const std::string& option, const std::string& text);
+// A file name's extension with its dot, in lower case; "" without one.
+std::string extension(const std::string& file);
 // The format a plot's file name asks for by its extension.
 PlotFormat plot_format(const std::string& file);
 // a4, letter or sheet, in any case.

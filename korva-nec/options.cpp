@@ -45,10 +45,7 @@ const Row own_rows[] = {
     {"--to", "MHZ", "highest frequency (design: FH; deck: its FR range)",
      [](Options& o, V n, V v) { o.to = positive(n, v); }},
     {"--points", "N", "frequencies asked, before refinement (33)",
-     [](Options& o, V n, V v) {
-         o.points = whole(n, v);
-         if (o.points < 2 || o.points > 10000) throw UsageError("--points must be 2 to 10000");
-     }},
+     [](Options& o, V n, V v) { o.points = whole_within(n, v, 2, 10000); }},
     {"--z0", "OHMS",
      "reference impedance for SWR; repeat for more\n"
      "(design: its input resistance, then 50 x its balun ratio;\n"
@@ -70,10 +67,7 @@ const Row own_rows[] = {
     {"--feeder", "OHMS", "design feeder impedance (.LPA: 200; .LPD: its own)",
      [](Options& o, V n, V v) { o.feeder = positive(n, v); }},
     {"--jobs", "N", "nec2c processes at once (the CPUs it may use, fewer for a\nlarge deck)",
-     [](Options& o, V n, V v) {
-         o.jobs = whole(n, v);
-         if (o.jobs < 1 || o.jobs > 1000) throw UsageError("--jobs must be 1 to 1000");
-     }},
+     [](Options& o, V n, V v) { o.jobs = whole_within(n, v, 1, 1000); }},
     {"--at", "MHZ",
      "the frequency of the currents on the sheet's structure\n"
      "(the lowest F/B of a beam, else the middle)",

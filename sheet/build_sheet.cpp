@@ -11,8 +11,7 @@
 namespace analysis {
 
 BuildFormat build_format(const std::string& file) {
-    const std::size_t dot = file.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : lower(file.substr(dot));
+    const std::string ext = extension(file);
     if (ext == ".txt") return BuildFormat::Text;
     if (ext == ".csv") return BuildFormat::Csv;
     if (ext == ".pdf") return BuildFormat::Pdf;
