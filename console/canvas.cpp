@@ -27,8 +27,21 @@ void Canvas::mark_rows(int y1, int y2) {
     if (y1 <= y2) std::fill(row_stamps_.begin() + y1, row_stamps_.begin() + y2 + 1, epoch_);
 }
 
+void Canvas::drew(int y1, int y2) {
+    mark_rows(y1, y2);
+    if (y1 > y2) return;
+    drawn_top_ = std::min(drawn_top_, y1);
+    drawn_bottom_ = std::max(drawn_bottom_, y2);
+}
+
+// Only the rows drawn since the last clear hold anything but 0.
 void Canvas::clear() {
-    pixels_.fill(0);
+    if (drawn_top_ <= drawn_bottom_) {
+        std::memset(pixels_.data() + drawn_top_ * width, 0,
+                    std::size_t(drawn_bottom_ - drawn_top_ + 1) * width);
+    }
+    drawn_top_ = height;
+    drawn_bottom_ = -1;
     std::fill(cells_.begin(), cells_.end(), Cell{});
     ++generation_;
     mark_rows(0, height - 1);
@@ -48,7 +61,7 @@ void Canvas::fill(const Rect& r, std::uint8_t colour) {
             cells_[(r - 1) * columns + c - 1] = Cell{};
     }
     ++generation_;
-    if (x1 <= x2) mark_rows(y1, y2);
+    if (x1 <= x2) drew(y1, y2);
 }
 
 namespace {
@@ -80,7 +93,7 @@ void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
         std::memcpy(&pixels_[(y0 + y) * width + x0], &eight, sizeof eight);
     }
     ++generation_;
-    mark_rows(y0, std::min(y0 + cell_height_, height) - 1);
+    drew(y0, std::min(y0 + cell_height_, height) - 1);
 }
 
 void Canvas::scroll_up() {
@@ -91,7 +104,7 @@ void Canvas::scroll_up() {
     std::move(cells_.begin() + columns, cells_.end(), cells_.begin());
     std::fill(cells_.end() - columns, cells_.end(), Cell{});
     ++generation_;
-    mark_rows(0, text_height - 1);
+    drew(0, text_height - 1);
 }
 
 std::string Canvas::row_text(int row) const {

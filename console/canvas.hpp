@@ -37,7 +37,7 @@ public:
     // For drawing many pixels at once: rows y1 to y2 count as changed, and
     // their pixels may then be written through the pointer given.
     std::uint8_t* change_rows(int y1, int y2) {
-        mark_rows(std::max(y1, 0), std::min(y2, height - 1));
+        drew(std::max(y1, 0), std::min(y2, height - 1));
         return pixels_.data();
     }
 
@@ -85,6 +85,8 @@ public:
 
 private:
     void mark_rows(int y1, int y2);
+    // Rows whose pixels were written: marked, and cleared by the next clear.
+    void drew(int y1, int y2);
 
     int rows_ = 25;
     int cell_height_ = 14;
@@ -92,6 +94,7 @@ private:
     std::uint64_t generation_ = 0;
     mutable std::uint64_t epoch_ = 1;
     std::array<std::uint64_t, height> row_stamps_{};
+    int drawn_top_ = height, drawn_bottom_ = -1;  // the rows drawn since the last clear
     std::array<std::uint8_t, width * height> pixels_{};
     std::vector<Cell> cells_;
 };
