@@ -5,10 +5,17 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "console/font.hpp"
 
 namespace console {
+
+std::uint8_t* Canvas::zeroed_pixels() {
+    void* p = std::calloc(std::size_t(width) * height, 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(p);
+}
 
 void Canvas::set_rows(int rows) {
     rows_ = rows == 43 ? 43 : 25;
@@ -37,7 +44,7 @@ void Canvas::drew(int y1, int y2) {
 // Only the rows drawn since the last clear hold anything but 0.
 void Canvas::clear() {
     if (drawn_top_ <= drawn_bottom_) {
-        std::memset(pixels_.data() + drawn_top_ * width, 0,
+        std::memset(pixels_.get() + drawn_top_ * width, 0,
                     std::size_t(drawn_bottom_ - drawn_top_ + 1) * width);
     }
     drawn_top_ = height;
@@ -88,9 +95,13 @@ void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
     const int x0 = (column - 1) * 8;
     const int y0 = (row - 1) * cell_height_;
     const std::uint64_t colour = 0x0101010101010101ull * fg;
-    for (int y = 0; y < cell_height_ && y0 + y < height; ++y) {
-        const std::uint64_t eight = row_masks[font.row(static_cast<unsigned char>(ch), y)] & colour;
-        std::memcpy(&pixels_[(y0 + y) * width + x0], &eight, sizeof eight);
+    // In locals: the stores into the pixels may alias anything.
+    const std::uint8_t* glyph = font.glyph(static_cast<unsigned char>(ch));
+    std::uint8_t* at = pixels_.get() + y0 * width + x0;
+    const int drawn = std::min(cell_height_, height - y0);
+    for (int y = 0; y < drawn; ++y, at += width) {
+        const std::uint64_t eight = row_masks[glyph[y]] & colour;
+        std::memcpy(at, &eight, sizeof eight);
     }
     ++generation_;
     drew(y0, std::min(y0 + cell_height_, height) - 1);
@@ -99,8 +110,8 @@ void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
 void Canvas::scroll_up() {
     const int text_height = rows_ * cell_height_;
     const int moved = (text_height - cell_height_) * width;
-    std::memmove(pixels_.data(), pixels_.data() + cell_height_ * width, moved);
-    std::memset(pixels_.data() + moved, 0, cell_height_ * width);
+    std::memmove(pixels_.get(), pixels_.get() + cell_height_ * width, moved);
+    std::memset(pixels_.get() + moved, 0, cell_height_ * width);
     std::move(cells_.begin() + columns, cells_.end(), cells_.begin());
     std::fill(cells_.end() - columns, cells_.end(), Cell{});
     ++generation_;
@@ -108,12 +119,14 @@ void Canvas::scroll_up() {
 }
 
 std::string Canvas::row_text(int row) const {
-    std::string line(columns, ' ');
-    for (int c = 1; c <= columns; ++c) {
-        const char ch = cell(row, c).ch;
-        if (ch != 0) line[c - 1] = ch;
+    const Cell* cells = &cell(row, 1);
+    int end = columns;
+    while (end > 0 && (cells[end - 1].ch == 0 || cells[end - 1].ch == ' ')) --end;
+    std::string line(std::size_t(end), ' ');
+    char* out = line.data();
+    for (int c = 0; c < end; ++c) {
+        if (cells[c].ch != 0) out[c] = cells[c].ch;
     }
-    line.erase(line.find_last_not_of(' ') + 1);
     return line;
 }
 
