@@ -1,5 +1,6 @@
 // A sweep runs in named steps: the structure, the probe (a deck's beam and
-// fed wire at the lowest frequency), then rounds until nothing is left to
+// fed wire at the lowest frequency; the structure's run beside it, or
+// beside the first round when there is no probe), then rounds until nothing is left to
 // ask: each round's requests in chunks, the points they make, the points
 // to ask again and the refinement's new ones.  What to ask is decided by
 // the pure functions of sweep_plan; this file only runs them.
@@ -35,8 +36,7 @@ public:
           free_(deck.free_space()) {}
 
     SweepResult run() {
-        structure();
-        probe();
+        start();
         std::vector<Request> requests = asked_points();
         for (int level = 0; !requests.empty(); ++level) {
             const std::vector<std::size_t> changed = ask(requests);
@@ -52,51 +52,78 @@ private:
     }
 
     // nec2c's own segments, before any frequency: every deck is checked by
-    // nec2c at once, and the size of its matrix sets the processes.
-    void structure() {
-        const std::vector<NecOutput> out = engine_.run({{deck_.with_cards({}), 0, limit(0, 0)}});
-        ++result_.processes;
-        result_.structure = out.front().segments;
-        if (result_.structure.empty()) throw EngineError("nec2c made no segments of the deck");
-        chunks_ = s_.chunks > 0 ? s_.chunks : default_jobs(result_.structure.size());
-    }
-
-    // The lowest frequency alone: where the beam starts and how the fed
-    // wire lies, unless the source knows.
-    void probe() {
+    // nec2c at once, and the size of its matrix sets the processes.  When
+    // the wires' cards tell the size, that run goes beside the first that
+    // needs no answer of it (the probe, or the first round), not before.
+    void start() {
         symmetric_ = s_.symmetric && s_.beam && s_.wire;
+        const std::string bare = deck_.with_cards({});
+        const std::optional<std::size_t> counted = wire_segments(bare);
+        // A structure past some thousands of segments runs alone first:
+        // nec2c says whether its matrix can be had before any other run.
+        if (counted && *counted > 0 && *counted <= 10000) {
+            segments_ = *counted;
+            pending_structure_ = bare;
+        } else {
+            took_structure(engine_.run({{bare, 0, limit(0, 0)}}).front());
+        }
+        chunks_ = s_.chunks > 0 ? s_.chunks : default_jobs(segments_);
         if (s_.beam && s_.wire) {
             beam_ = *s_.beam;
             wire_ = *s_.wire;
         } else {
-            all_ += 1;
-            const std::vector<NecOutput> out =
-                engine_.run({{deck_.with_cards({frequency_card(grid_.at(0)), grid_card(s_.step)}),
-                              1, limit(1, directions({}, s_.step, !free_))}},
-                            [&](int d) { report(d); });
-            ++result_.processes;
-            done_ += 1;
-            const NecOutput& o = out.front();
-            if (o.frequencies.empty() || !o.frequencies[0].has_input) {
-                throw EngineError("nec2c found no voltage source in the deck (EX type 0 or 5)");
-            }
-            const FrequencyBlock& f = o.frequencies[0];
-            if (f.patterns.empty() || f.patterns[0].empty()) {
-                throw EngineError("nec2c gave no radiation pattern");
-            }
-            const Sample* top = nullptr;
-            for (const Sample& x : f.patterns[0]) {
-                if (has_field(x) && (!top || x.gain > top->gain)) top = &x;
-            }
-            if (!top) throw EngineError("nec2c finds no field at " + in_mhz(f.mhz, grid_.decimals));
-            beam_ = {top->theta, top->phi};
-            const Segment* seg = o.segment(f.source_segment);
-            if (!seg) throw EngineError("nec2c's output does not show the fed segment");
-            wire_ = segment_direction(seg->alpha, seg->beta);
+            probe();
         }
         first_cuts_ =
             symmetric_ ? halved(plan_cuts(beam_, wire_, free_)) : plan_cuts(beam_, wire_, free_);
         cap_ = s_.cap > 0 ? std::size_t(s_.cap) : 4 * std::size_t(s_.points);
+    }
+
+    void took_structure(const NecOutput& out) {
+        ++result_.processes;
+        result_.structure = out.segments;
+        if (result_.structure.empty()) throw EngineError("nec2c made no segments of the deck");
+        segments_ = result_.structure.size();
+    }
+
+    // The structure's run, if it is still to go, joins these decks (last,
+    // so that the others keep their indexes); its index, or nullopt.
+    std::optional<std::size_t> with_structure(std::vector<ChunkDeck>& decks) {
+        if (pending_structure_.empty()) return std::nullopt;
+        decks.push_back({std::move(pending_structure_), 0, limit(0, 0)});
+        pending_structure_.clear();
+        return decks.size() - 1;
+    }
+
+    // The lowest frequency alone: where the beam starts and how the fed
+    // wire lies, when the source does not know.
+    void probe() {
+        all_ += 1;
+        std::vector<ChunkDeck> decks{
+            {deck_.with_cards({frequency_card(grid_.at(0)), grid_card(s_.step)}), 1,
+             limit(1, directions({}, s_.step, !free_))}};
+        const std::optional<std::size_t> structure = with_structure(decks);
+        const std::vector<NecOutput> out = engine_.run(decks, [&](int d) { report(d); });
+        if (structure) took_structure(out[*structure]);
+        ++result_.processes;
+        done_ += 1;
+        const NecOutput& o = out.front();
+        if (o.frequencies.empty() || !o.frequencies[0].has_input) {
+            throw EngineError("nec2c found no voltage source in the deck (EX type 0 or 5)");
+        }
+        const FrequencyBlock& f = o.frequencies[0];
+        if (f.patterns.empty() || f.patterns[0].empty()) {
+            throw EngineError("nec2c gave no radiation pattern");
+        }
+        const Sample* top = nullptr;
+        for (const Sample& x : f.patterns[0]) {
+            if (has_field(x) && (!top || x.gain > top->gain)) top = &x;
+        }
+        if (!top) throw EngineError("nec2c finds no field at " + in_mhz(f.mhz, grid_.decimals));
+        beam_ = {top->theta, top->phi};
+        const Segment* seg = o.segment(f.source_segment);
+        if (!seg) throw EngineError("nec2c's output does not show the fed segment");
+        wire_ = segment_direction(seg->alpha, seg->beta);
     }
 
     std::vector<Request> asked_points() const {
@@ -115,11 +142,10 @@ private:
         return r;
     }
 
-    // The structure's own run comes before its size is known: the
+    // The structure's own run may come before its size is known: the
     // limit for no frequencies.
     std::chrono::seconds limit(std::size_t frequencies, std::size_t per_frequency) const {
-        return time_limit_for(double(frequencies) *
-                              nec2c_seconds(result_.structure.size(), per_frequency));
+        return time_limit_for(double(frequencies) * nec2c_seconds(segments_, per_frequency));
     }
 
     // Runs the requests; the indexes of the points they made or changed.
@@ -151,14 +177,16 @@ private:
     std::vector<std::size_t> ask(const std::vector<Request>& requests) {
         all_ += int(requests.size());
         const std::vector<std::vector<std::size_t>> chunks = plan_chunks(requests, chunks_);
-        const std::vector<ChunkDeck> decks = chunk_decks(requests, chunks);
+        std::vector<ChunkDeck> decks = chunk_decks(requests, chunks);
+        const std::optional<std::size_t> structure = with_structure(decks);
         // A point is made from its answer alone (asked again, from the
         // point's earlier state, which no thread changes meanwhile), on the
         // thread that read the answer.
         std::vector<Point> made(requests.size());
-        engine_.run(
+        const std::vector<NecOutput> outputs = engine_.run(
             decks, [&](int d) { report(d); },
             [&](std::size_t c, const NecOutput& out) {
+                if (c == structure) return;
                 for (std::size_t k = 0; k < chunks[c].size(); ++k) {
                     const Request& r = requests[chunks[c][k]];
                     if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
@@ -170,7 +198,8 @@ private:
                                                   : asked_again_from(r, out.frequencies[k]);
                 }
             });
-        result_.processes += int(decks.size());
+        if (structure) took_structure(outputs[*structure]);
+        result_.processes += int(chunks.size());
         done_ += int(requests.size());
         return take(requests, made);
     }
@@ -279,6 +308,8 @@ private:
     const bool free_;
     bool symmetric_ = false;
     int chunks_ = 1;
+    std::size_t segments_ = 0;       // nec2c's, or as the wires' cards count them
+    std::string pending_structure_;  // the structure's deck, while its run is to go
     std::size_t cap_ = 0;
     Direction beam_;
     Vec wire_;
@@ -309,13 +340,14 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& settings, Engine& e
     return Sweep(deck, settings, engine, progress).run();
 }
 
-std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s) {
+std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s, int first, int count) {
     CutPlan plan =
         plan_cuts(s.beam.value_or(Direction{}), s.wire.value_or(Vec{0, 1, 0}), deck.free_space());
     if (s.symmetric) plan = halved(plan);
     const FrequencyGrid grid = frequency_grid(s.from, s.to, s.points, s.levels);
     std::vector<std::string> cards;
-    for (int i = 0; i < s.points; ++i) {
+    const int end = count < 0 ? s.points : std::min(s.points, first + count);
+    for (int i = first; i < end; ++i) {
         Request r;
         r.mhz = grid.at(long(i) * grid.per_asked);
         r.plan = plan;

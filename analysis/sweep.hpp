@@ -86,9 +86,11 @@ using SweepProgress = std::function<void(int done, int all)>;
 SweepResult run_sweep(const Deck& deck, const SweepSettings& settings, Engine& engine,
                       const SweepProgress& progress = {});
 
-// One deck for every asked frequency of the settings, as a single nec2c
-// process would run the sweep (the benchmarks' peer).
-std::string whole_sweep_deck(const Deck& deck, const SweepSettings& settings);
+// One deck for the asked frequencies from the `first` to `count` of them
+// (-1: to the last), as a single nec2c process would run them (the
+// benchmarks' peers: the whole sweep in one process, or cut by hand).
+std::string whole_sweep_deck(const Deck& deck, const SweepSettings& settings, int first = 0,
+                             int count = -1);
 
 // Why the settings' band cannot be swept ("" when it can): a frequency
 // that is 0 in a card, or points closer than a card can tell apart.

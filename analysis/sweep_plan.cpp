@@ -1,7 +1,9 @@
 #include "analysis/sweep_plan.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "analysis/sweep.hpp"
@@ -29,6 +31,23 @@ int exact_decimals(double value, int most) {
     const double ulp = std::abs(std::nextafter(value, 2 * value + 1) - value);
     while (d < most && std::abs(value - rounded(value, d)) > 4 * ulp) ++d;
     return d;
+}
+
+// The card's second field (after its mnemonic) as a whole number.
+std::optional<long> second_field(std::string_view card) {
+    std::size_t at = 2;
+    for (int field = 0; field < 2; ++field) {
+        at = card.find_first_not_of(" ,\t", at);
+        if (at == std::string_view::npos) return std::nullopt;
+        if (field == 0) at = card.find_first_of(" ,\t", at);
+    }
+    char* end = nullptr;
+    const std::string text(card.substr(at, card.find_first_of(" ,\t", at) - at));
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || value < 0 || value != std::floor(value)) {
+        return std::nullopt;
+    }
+    return long(value);
 }
 
 double wrap360(double a) {
@@ -204,6 +223,27 @@ std::optional<Request> follow_up(const Point& p, std::size_t index, Vec wire, bo
 double nec2c_seconds(std::size_t segments, std::size_t directions) {
     const double n = double(segments);
     return 0.01 + 1.5e-9 * n * n * n + 1e-7 * n * double(directions);
+}
+
+std::optional<std::size_t> wire_segments(std::string_view text) {
+    std::size_t segments = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view card = text.substr(pos, end - pos);
+        pos = end + 1;
+        std::string m(card.substr(0, 2));
+        for (char& ch : m) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        if (m == "GW" || m == "GA" || m == "GH" || m == "GM") {
+            const std::optional<long> n = second_field(card);
+            if (!n || (m == "GM" && *n != 0)) return std::nullopt;
+            if (m != "GM") segments += std::size_t(*n);
+        } else if (m == "GR" || m == "GX" || m == "SP" || m == "SM" || m == "SC") {
+            return std::nullopt;
+        }
+        if (m == "EN") break;
+    }
+    return segments;
 }
 
 std::size_t directions(const Request& r, double step, bool over_ground) {

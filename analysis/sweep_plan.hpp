@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nec/pattern.hpp"
@@ -77,6 +78,12 @@ std::vector<Direction> lobes_off_the_cuts(const Pattern& sphere, double step, bo
 // core of today's machines: the matrix goes with the cube of the
 // segments, the pattern with segments times directions).
 double nec2c_seconds(std::size_t segments, std::size_t directions);
+
+// The segments of a deck's wires as its GW, GA and GH cards count them, so
+// that the processes can be chosen before nec2c has segmented the
+// structure; nullopt when another card makes segments too (a GM that
+// copies, GR, GX, SP, SM, SC) or a segment count does not read.
+std::optional<std::size_t> wire_segments(std::string_view deck_text);
 
 // The directions of a request's RP cards.
 std::size_t directions(const Request& r, double step, bool over_ground);

@@ -5,10 +5,17 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "console/font.hpp"
 
 namespace console {
+
+std::uint8_t* Canvas::zeroed_pixels() {
+    void* p = std::calloc(std::size_t(width) * height, 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(p);
+}
 
 void Canvas::set_rows(int rows) {
     rows_ = rows == 43 ? 43 : 25;
@@ -27,8 +34,21 @@ void Canvas::mark_rows(int y1, int y2) {
     if (y1 <= y2) std::fill(row_stamps_.begin() + y1, row_stamps_.begin() + y2 + 1, epoch_);
 }
 
+void Canvas::drew(int y1, int y2) {
+    mark_rows(y1, y2);
+    if (y1 > y2) return;
+    drawn_top_ = std::min(drawn_top_, y1);
+    drawn_bottom_ = std::max(drawn_bottom_, y2);
+}
+
+// Only the rows drawn since the last clear hold anything but 0.
 void Canvas::clear() {
-    pixels_.fill(0);
+    if (drawn_top_ <= drawn_bottom_) {
+        std::memset(pixels_.get() + drawn_top_ * width, 0,
+                    std::size_t(drawn_bottom_ - drawn_top_ + 1) * width);
+    }
+    drawn_top_ = height;
+    drawn_bottom_ = -1;
     std::fill(cells_.begin(), cells_.end(), Cell{});
     ++generation_;
     mark_rows(0, height - 1);
@@ -48,7 +68,7 @@ void Canvas::fill(const Rect& r, std::uint8_t colour) {
             cells_[(r - 1) * columns + c - 1] = Cell{};
     }
     ++generation_;
-    if (x1 <= x2) mark_rows(y1, y2);
+    if (x1 <= x2) drew(y1, y2);
 }
 
 namespace {
@@ -75,32 +95,38 @@ void Canvas::put_char(int row, int column, char ch, std::uint8_t fg) {
     const int x0 = (column - 1) * 8;
     const int y0 = (row - 1) * cell_height_;
     const std::uint64_t colour = 0x0101010101010101ull * fg;
-    for (int y = 0; y < cell_height_ && y0 + y < height; ++y) {
-        const std::uint64_t eight = row_masks[font.row(static_cast<unsigned char>(ch), y)] & colour;
-        std::memcpy(&pixels_[(y0 + y) * width + x0], &eight, sizeof eight);
+    // In locals: the stores into the pixels may alias anything.
+    const std::uint8_t* glyph = font.glyph(static_cast<unsigned char>(ch));
+    std::uint8_t* at = pixels_.get() + y0 * width + x0;
+    const int drawn = std::min(cell_height_, height - y0);
+    for (int y = 0; y < drawn; ++y, at += width) {
+        const std::uint64_t eight = row_masks[glyph[y]] & colour;
+        std::memcpy(at, &eight, sizeof eight);
     }
     ++generation_;
-    mark_rows(y0, std::min(y0 + cell_height_, height) - 1);
+    drew(y0, std::min(y0 + cell_height_, height) - 1);
 }
 
 void Canvas::scroll_up() {
     const int text_height = rows_ * cell_height_;
     const int moved = (text_height - cell_height_) * width;
-    std::memmove(pixels_.data(), pixels_.data() + cell_height_ * width, moved);
-    std::memset(pixels_.data() + moved, 0, cell_height_ * width);
+    std::memmove(pixels_.get(), pixels_.get() + cell_height_ * width, moved);
+    std::memset(pixels_.get() + moved, 0, cell_height_ * width);
     std::move(cells_.begin() + columns, cells_.end(), cells_.begin());
     std::fill(cells_.end() - columns, cells_.end(), Cell{});
     ++generation_;
-    mark_rows(0, text_height - 1);
+    drew(0, text_height - 1);
 }
 
 std::string Canvas::row_text(int row) const {
-    std::string line(columns, ' ');
-    for (int c = 1; c <= columns; ++c) {
-        const char ch = cell(row, c).ch;
-        if (ch != 0) line[c - 1] = ch;
+    const Cell* cells = &cell(row, 1);
+    int end = columns;
+    while (end > 0 && (cells[end - 1].ch == 0 || cells[end - 1].ch == ' ')) --end;
+    std::string line(std::size_t(end), ' ');
+    char* out = line.data();
+    for (int c = 0; c < end; ++c) {
+        if (cells[c].ch != 0) out[c] = cells[c].ch;
     }
-    line.erase(line.find_last_not_of(' ') + 1);
     return line;
 }
 

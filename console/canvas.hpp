@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,12 @@ public:
     void set_rows(int rows);
 
     std::uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
-    const std::uint8_t* pixels() const { return pixels_.data(); }
+    const std::uint8_t* pixels() const { return pixels_.get(); }
     // For drawing many pixels at once: rows y1 to y2 count as changed, and
     // their pixels may then be written through the pointer given.
     std::uint8_t* change_rows(int y1, int y2) {
-        mark_rows(std::max(y1, 0), std::min(y2, height - 1));
-        return pixels_.data();
+        drew(std::max(y1, 0), std::min(y2, height - 1));
+        return pixels_.get();
     }
 
     const Cell& cell(int row, int column) const { return cells_[(row - 1) * columns + column - 1]; }
@@ -85,6 +87,8 @@ public:
 
 private:
     void mark_rows(int y1, int y2);
+    // Rows whose pixels were written: marked, and cleared by the next clear.
+    void drew(int y1, int y2);
 
     int rows_ = 25;
     int cell_height_ = 14;
@@ -92,7 +96,15 @@ private:
     std::uint64_t generation_ = 0;
     mutable std::uint64_t epoch_ = 1;
     std::array<std::uint64_t, height> row_stamps_{};
-    std::array<std::uint8_t, width * height> pixels_{};
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    // Fresh zero pages from the system, so that a row nobody draws is never
+    // touched (nor its page faulted in) at start.
+    static std::uint8_t* zeroed_pixels();
+
+    int drawn_top_ = height, drawn_bottom_ = -1;  // the rows drawn since the last clear
+    std::unique_ptr<std::uint8_t[], Free> pixels_{zeroed_pixels()};
     std::vector<Cell> cells_;
 };
 

@@ -15,7 +15,9 @@ public:
     int height() const { return height_; }
     // Whether pixel (x, y) of the glyph of character byte ch is set.
     bool bit_at(unsigned char ch, int x, int y) const { return (row(ch, y) >> (7 - x)) & 1; }
-    std::uint8_t row(unsigned char ch, int y) const { return glyphs_[glyph_of_[ch] * height_ + y]; }
+    std::uint8_t row(unsigned char ch, int y) const { return glyph(ch)[y]; }
+    // The glyph's rows, top first, one byte each.
+    const std::uint8_t* glyph(unsigned char ch) const { return glyphs_ + glyph_of_[ch] * height_; }
 
 private:
     Font(const std::uint8_t* psf, std::size_t size);

@@ -39,15 +39,17 @@ enum : int { free_slot = 0, file_slot = 1, folder_slot = 2 };
 
 struct HeldPath {
     std::atomic<int> kind{free_slot};
-    char path[PATH_MAX];
+    char path[PATH_MAX]{};
 };
 
 // The channels' files, the folders of child processes, and room to spare.
+// Zero from the start, without a constructor at load: the megabyte stays
+// untouched (no page of it is faulted in) until a path is held.
 constexpr std::size_t path_slots = 256;
-HeldPath g_paths[path_slots];
+constinit HeldPath g_paths[path_slots]{};
 
 constexpr std::size_t child_slots = 256;
-std::atomic<pid_t> g_children[child_slots];
+constinit std::atomic<pid_t> g_children[child_slots]{};
 
 std::atomic<void (*)()> g_before_death{nullptr};
 struct sigaction g_previous[NSIG];
@@ -179,19 +181,18 @@ extern "C" void on_ending_signal(int sig, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
-void install(int sig) {
+// One call a signal: the handler goes in and the action found comes out.
+// A signal ignored when we started (nohup) is meant to stay ignored, and
+// is put back so; the ending signals are held meanwhile, so that none
+// comes between.
+void install(int sig, const struct sigaction& action) {
     struct sigaction found {};
-    if (::sigaction(sig, nullptr, &found) != 0) return;
-    // A signal ignored when we started (nohup) is meant to stay ignored.
-    if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
+    if (::sigaction(sig, &action, &found) != 0) return;
+    if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) {
+        ::sigaction(sig, &found, nullptr);
+        return;
+    }
     g_previous[sig] = found;
-    struct sigaction action {};
-    action.sa_sigaction = on_ending_signal;
-    // Interrupted calls go on: the program never sees EINTR from a signal
-    // it does not die of (the first Ctrl-C of a search).
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
-    action.sa_mask = ending_set();
-    ::sigaction(sig, &action, nullptr);
 }
 
 void ignore(int sig, struct sigaction& found) {
@@ -226,8 +227,17 @@ void handle_ending_signals() {
         ours.ss_size = sizeof g_handler_stack;
         ::sigaltstack(&ours, nullptr);
     }
-    for (int sig : ending_signals) install(sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig);
+    struct sigaction action {};
+    action.sa_sigaction = on_ending_signal;
+    // Interrupted calls go on: the program never sees EINTR from a signal
+    // it does not die of (the first Ctrl-C of a search).
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+    action.sa_mask = ending_set();
+    sigset_t saved;
+    ::pthread_sigmask(SIG_BLOCK, &ending_set(), &saved);
+    for (int sig : ending_signals) install(sig, action);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, action);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     ignore(SIGPIPE, g_pipe_found);
     ignore(SIGXFSZ, g_xfsz_found);
     // A parent may hand SIGCHLD down ignored, under which the kernel reaps

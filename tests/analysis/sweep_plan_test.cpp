@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "analysis/sweep.hpp"
 
@@ -236,6 +237,32 @@ TEST(SweepPlanTest, TheRefinementAddsPointsWhereNeighboursDiffer) {
     r = plan_refinement(points, grid, 0, 4, z0, 3);
     EXPECT_TRUE(r.capped);
     EXPECT_EQ(r.indexes, (std::vector<long>{24, 53, 59}));
+}
+
+// The wires' own count, read before nec2c runs: the processes and time
+// limits of the first runs rest on it, so a card it cannot count says so.
+TEST(SweepPlanTest, TheWiresCountTheirSegments) {
+    struct Case {
+        const char* deck;
+        std::optional<std::size_t> segments;
+    };
+    const Case cases[] = {
+        {"CM GW 1 99 in a comment\nCE\nGW 1 21 0 0 -1 0 0 1 .001\nGW 2 11 1 0 -1 1 0 1 .001\n"
+         "GE 0\nEX 0 1 11 0 1 0\nEN\n",
+         32},
+        {"CE\ngw,1,7,0,0,0,0,0,1,.001\nGA 2 12 1 0 90 .001\nGH 3\t5 .1 1 .2 .2 .2 .2 .001\n"
+         "GE\nEN\n",
+         24},
+        {"CE\nGW 1 5 0 0 0 0 0 1 .001\nGM 0 0 0 0 45 0 0 0 0\nGS 0 0 0.0254\nGE\nEN\n", 5},
+        {"CE\nGW 1 5 0 0 0 0 0 1 .001\nGM 1 3 0 0 0 0 0 1 1\nGE\nEN\n", std::nullopt},
+        {"CE\nGW 1 5 0 0 0 0 0 1 .001\nGX 10 110\nGE\nEN\n", std::nullopt},
+        {"CE\nGW 1 5 0 0 0 0 0 1 .001\nGR 1 4\nGE\nEN\n", std::nullopt},
+        {"CE\nSP 0 0 0 0 1 0 0 .01\nGE\nEN\n", std::nullopt},
+        {"CE\nGW 1 5.5 0 0 0 0 0 1 .001\nGE\nEN\n", std::nullopt},
+        {"CE\nGW 1\nGE\nEN\n", std::nullopt},
+        {"CE\nGW 1 5 0 0 0 0 0 1 .001\nGE\nEN\nGW 2 5 0 0 0 0 0 1 .001\n", 5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wire_segments(c.deck), c.segments) << c.deck;
 }
 
 }  // namespace
