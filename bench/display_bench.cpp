@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,19 @@ void count_frame(benchmark::State& state, const std::string& name,
                                          static_cast<double>(testing_support::lean_limit(ideal));
 }
 
+struct NamedFrame {
+    const char* name;
+    std::size_t index;
+};
+
+// The frames named, as counters, once the run gave as many frames as it should.
+void count_frames(benchmark::State& state, const std::vector<TerminalRun::Frame>& frames,
+                  std::size_t expected, const char* short_of,
+                  std::initializer_list<NamedFrame> named) {
+    if (frames.size() != expected) return state.SkipWithError(short_of);
+    for (const NamedFrame& f : named) count_frame(state, f.name, frames[f.index]);
+}
+
 void BM_TerminalBytesDesigner(benchmark::State& state) {
     bench::WorkDirectory dir;
     std::vector<TerminalRun::Frame> frames;
@@ -54,11 +68,8 @@ void BM_TerminalBytesDesigner(benchmark::State& state) {
         designer::run_designer(c, design);
         frames = run.frames();
     }
-    if (frames.size() != 5) return state.SkipWithError("not five frames");
-    count_frame(state, "first_screen", frames[0]);
-    count_frame(state, "main_menu", frames[2]);
-    count_frame(state, "x_at_menu", frames[3]);
-    count_frame(state, "p_refusal", frames[4]);
+    count_frames(state, frames, 5, "not five frames",
+                 {{"first_screen", 0}, {"main_menu", 2}, {"x_at_menu", 3}, {"p_refusal", 4}});
 }
 BENCHMARK(BM_TerminalBytesDesigner)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -75,11 +86,8 @@ void BM_TerminalBytesViewer(benchmark::State& state) {
         viewer::run_viewer(c, *scene);
         frames = run.frames();
     }
-    if (frames.size() != 10) return state.SkipWithError("not ten frames");
-    count_frame(state, "first_screen", frames[0]);
-    count_frame(state, "wire_screen", frames[7]);
-    count_frame(state, "turn", frames[8]);
-    count_frame(state, "unknown_key", frames[9]);
+    count_frames(state, frames, 10, "not ten frames",
+                 {{"first_screen", 0}, {"wire_screen", 7}, {"turn", 8}, {"unknown_key", 9}});
 }
 BENCHMARK(BM_TerminalBytesViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
 

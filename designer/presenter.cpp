@@ -45,20 +45,12 @@ void Presenter::figure(float value, Form form, bool line_end) const {
 
 void Presenter::metres_or_inches(float inches, Form inch_form, Form metric_form,
                                  bool line_end) const {
-    if (metric()) {
-        figure(metres(inches), metric_form, line_end);
-    } else {
-        figure(inches, inch_form, line_end);
-    }
+    figure(metric() ? metres(inches) : inches, metric() ? metric_form : inch_form, line_end);
 }
 
 void Presenter::millimetres_or_inches(float inches, Form inch_form, Form metric_form,
                                       bool line_end) const {
-    if (metric()) {
-        figure(millimetres(inches), metric_form, line_end);
-    } else {
-        figure(inches, inch_form, line_end);
-    }
+    figure(metric() ? millimetres(inches) : inches, metric() ? metric_form : inch_form, line_end);
 }
 
 void Presenter::ask_metres_or_inches(float& inches, std::string_view inch_prompt,

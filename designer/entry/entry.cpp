@@ -41,24 +41,22 @@ void highest_frequency(console::Console& c, Design& g) {
 // starting the three again; all three converted to inches only once typed.
 void diameters(const Presenter& show, Design& g) {
     console::Console& c = show.console();
+    const bool mm = show.metric();
+    const float least = mm ? 0.25f : 0.01f;
     for (;;) {
-        if (show.metric()) {
-            g.DIAF = c.ask_number("Enter average front-element diameter (mm):");
-            if (g.DIAF < 0.25f) continue;
-            g.DIAR = c.ask_number("Enter average rear-element diameter (mm):");
-            if (g.DIAR < 0.25f) continue;
-            g.DIA = c.ask_number("Enter average LP element diameter (mm):");
-            if (g.DIA < 0.25f) continue;
+        g.DIAF = c.ask_number(mm ? "Enter average front-element diameter (mm):"
+                                 : "Enter average front-element diameter (inches):");
+        if (g.DIAF < least) continue;
+        g.DIAR = c.ask_number(mm ? "Enter average rear-element diameter (mm):"
+                                 : "Enter average rear-element diameter (inches):");
+        if (g.DIAR < least) continue;
+        g.DIA = c.ask_number(mm ? "Enter average LP element diameter (mm):"
+                                : "Enter average LP element diameter (inches):");
+        if (g.DIA < least) continue;
+        if (mm) {
             g.DIAF = inches_from_millimetres(g.DIAF);
             g.DIAR = inches_from_millimetres(g.DIAR);
             g.DIA = inches_from_millimetres(g.DIA);
-        } else {
-            g.DIAF = c.ask_number("Enter average front-element diameter (inches):");
-            if (g.DIAF < 0.01f) continue;
-            g.DIAR = c.ask_number("Enter average rear-element diameter (inches):");
-            if (g.DIAR < 0.01f) continue;
-            g.DIA = c.ask_number("Enter average LP element diameter (inches):");
-            if (g.DIA < 0.01f) continue;
         }
         if (diameters_too_large(g.DIAF, g.DIAR)) {
             c.put_text("Element diameters are too large! ", true);

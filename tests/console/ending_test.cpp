@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tests/support/script_process.hpp"
@@ -33,6 +34,18 @@ const std::string to_impedance_prompt = "NNRLexample\n\nNPP";
 
 const std::string previous = "the previous file\r\n";
 
+// In the current folder, sixty.lpd and an earlier same.NEC; a run of korva27
+// sent `sig` once the deck's channel is open, or none if it never opens.
+std::unique_ptr<ScriptProcess> signalled_with_the_deck_open(int sig) {
+    testing_support::copy_fixture("designer/sixty.lpd");
+    write_file("same.NEC", previous);
+    auto run = std::make_unique<ScriptProcess>("korva27");
+    run->type(to_nec_comment);
+    if (!run->wait_until(hidden_file_here)) return nullptr;
+    ::kill(run->pid(), sig);
+    return run;
+}
+
 bool has_c1_byte(const std::string& bytes) {
     return std::any_of(bytes.begin(), bytes.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -49,13 +62,9 @@ TEST(Ending, ASignalAtACommentPromptLeavesNoTemporaryFile) {
                           SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT, SIGRTMIN}) {
         SCOPED_TRACE(strsignal(sig));
         ScopedTempDir dir;
-        testing_support::copy_fixture("designer/sixty.lpd");
-        write_file("same.NEC", previous);
-        ScriptProcess run("korva27");
-        run.type(to_nec_comment);
-        ASSERT_TRUE(run.wait_until(hidden_file_here)) << "the channel is open";
-        ::kill(run.pid(), sig);
-        const int status = run.wait();
+        const auto run = signalled_with_the_deck_open(sig);
+        ASSERT_TRUE(run) << "the channel is open";
+        const int status = run->wait();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_FALSE(hidden_file_here());
         EXPECT_EQ(read_file("same.NEC"), previous);
@@ -68,15 +77,11 @@ TEST(Ending, BrokenPipeAndFileSizeSignalsLeaveTheRunGoingOn) {
     for (const int sig : {SIGPIPE, SIGXFSZ}) {
         SCOPED_TRACE(strsignal(sig));
         ScopedTempDir dir;
-        testing_support::copy_fixture("designer/sixty.lpd");
-        write_file("same.NEC", previous);
-        ScriptProcess run("korva27");
-        run.type(to_nec_comment);
-        ASSERT_TRUE(run.wait_until(hidden_file_here)) << "the channel is open";
-        ::kill(run.pid(), sig);
-        run.type("one\ntwo\nthree\nce\n14.25\n\nQE");
-        run.end_keys();
-        const int status = run.wait();
+        const auto run = signalled_with_the_deck_open(sig);
+        ASSERT_TRUE(run) << "the channel is open";
+        run->type("one\ntwo\nthree\nce\n14.25\n\nQE");
+        run->end_keys();
+        const int status = run->wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_FALSE(hidden_file_here());
         EXPECT_NE(read_file("same.NEC"), previous);

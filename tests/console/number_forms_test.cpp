@@ -31,6 +31,16 @@ std::string shown(std::string_view text) {
     return out;
 }
 
+// A table of typed lines and what `parse` makes of each: its status and value.
+template <typename Case, std::size_t count, typename Parse>
+void expect_typed_lines(const Case (&cases)[count], Parse parse) {
+    for (const Case& c : cases) {
+        const auto got = parse(c.line);
+        EXPECT_EQ(got.status, c.status) << "line \"" << c.line << "\"";
+        EXPECT_EQ(got.value, c.value) << "line \"" << c.line << "\"";
+    }
+}
+
 TEST(FreeForm, Values) {
     struct Case {
         float value;
@@ -213,11 +223,7 @@ TEST(TypedNumber, Lines) {
         {"&H", redo, 0.0f},
         {"&8", redo, 0.0f},
     };
-    for (const Case& c : cases) {
-        const TypedNumber n = parse_typed_number(c.line);
-        EXPECT_EQ(n.status, c.status) << "line \"" << c.line << "\"";
-        EXPECT_EQ(n.value, c.value) << "line \"" << c.line << "\"";
-    }
+    expect_typed_lines(cases, parse_typed_number);
 }
 
 TEST(TypedWhole, Lines) {
@@ -243,11 +249,7 @@ TEST(TypedWhole, Lines) {
         {"5.5%", TypedStatus::TypeMismatch, 0},
         {"abc", TypedStatus::Redo, 0},
     };
-    for (const Case& c : cases) {
-        const TypedWhole w = parse_typed_whole(c.line);
-        EXPECT_EQ(w.status, c.status) << "line \"" << c.line << "\"";
-        EXPECT_EQ(w.value, c.value) << "line \"" << c.line << "\"";
-    }
+    expect_typed_lines(cases, parse_typed_whole);
 }
 
 TEST(TypedText, Lines) {
