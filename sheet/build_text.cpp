@@ -62,11 +62,11 @@ std::string booms_text(const AntennaRecord& r, const BuildPlan& p) {
                        " apart centre to centre";
     const char* formula = r.feeder_ohm >= 300 ? "S = d/2 10^(Z/276)" : "S = d cosh(Z/120)";
     if (!b.spacing_given) {
-        return text + ": " + z0_text(r.feeder_ohm) + " ohm by the designer's feedline formula, " +
+        return text + ": " + ohm_text(r.feeder_ohm) + " ohm by the designer's feedline formula, " +
                formula;
     }
     return text + " as given: " + ohm_text(feeder_ohm_for(*b.spacing_m, *b.tube_m)) +
-           " ohm by the designer's feedline formula (the feeder is " + z0_text(r.feeder_ohm) +
+           " ohm by the designer's feedline formula (the feeder is " + ohm_text(r.feeder_ohm) +
            " ohm)";
 }
 
@@ -96,7 +96,7 @@ std::vector<std::string> heading(const AntennaRecord& r, const BuildPlan& p) {
     field(lines, "Boom",
           with_unit(length_text(front.x_m, p.units), p.units) +
               " from the rear element to the front one");
-    field(lines, "Feeder", z0_text(r.feeder_ohm) + " ohm: the two booms are the crossed line");
+    field(lines, "Feeder", ohm_text(r.feeder_ohm) + " ohm: the two booms are the crossed line");
     field(lines, "Booms", booms_text(r, p));
     field(lines, "Balun", balun_text(r));
     field(lines, "Feed point",
