@@ -146,13 +146,20 @@ double median(std::vector<double> v) {
 // The asked points (no refinement, no second cuts: what a hand cut can
 // ask) against the same frequencies cut by hand into as many processes as
 // korva-nec runs at once, turn about: the medians and korva-nec's ratio
-// to the hand cut.  The argument is --jobs, 0 for the default.
-void against_hand_cut(benchmark::State& state, const char* design) {
+// to the hand cut.  The argument is --jobs, 0 for the default.  As a
+// deck, the design's own deck is swept as korva-nec sweeps a .NEC file:
+// the beam and the fed wire unknown, the full sphere.
+void against_hand_cut(benchmark::State& state, const char* design, bool as_deck) {
     const auto nec2c = find_nec2c();
     if (!nec2c) return state.SkipWithError("nec2c not found (Debian package nec2c)");
     Prepared p = prepare(design);
     p.settings.levels = 0;
     p.settings.second_cuts = false;
+    if (as_deck) {
+        p.settings.beam.reset();
+        p.settings.wire.reset();
+        p.settings.symmetric = false;
+    }
     if (state.range(0) > 0) p.settings.chunks = int(state.range(0));
     bench::WorkDirectory dir;
     std::vector<double> ours, hand;
@@ -184,7 +191,10 @@ void BM_SixtyElementsAgainstOneNec2c(benchmark::State& state) {
     against_one_process(state, "sixty.lpd");
 }
 void BM_SixtyElementsAgainstHandCut(benchmark::State& state) {
-    against_hand_cut(state, "sixty.lpd");
+    against_hand_cut(state, "sixty.lpd", false);
+}
+void BM_SixtyElementDeckAgainstHandCut(benchmark::State& state) {
+    against_hand_cut(state, "sixty.lpd", true);
 }
 
 }  // namespace
@@ -207,4 +217,9 @@ BENCHMARK(BM_SixtyElementsAgainstHandCut)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
+    ->Arg(0);
+BENCHMARK(BM_SixtyElementDeckAgainstHandCut)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
     ->Arg(0);
