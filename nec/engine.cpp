@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -330,6 +332,20 @@ int default_jobs(std::size_t segments) {
     const double each = 16.0 * double(segments) * double(segments) + 8e6;
     if (memory <= 0) return cpus;
     return std::clamp(int(0.8 * memory / each), 1, cpus);
+}
+
+std::chrono::seconds longest_run_from_environment() {
+    const char* text = std::getenv("KORVA_NEC2C_TIME_LIMIT");
+    if (text == nullptr || *text == '\0') return std::chrono::seconds(0);
+    long seconds = 0;
+    const char* end = text + std::strlen(text);
+    const auto [at, err] = std::from_chars(text, end, seconds);
+    if (err != std::errc() || at != end || seconds <= 0) {
+        throw EngineError(std::string("KORVA_NEC2C_TIME_LIMIT must be a whole number of seconds "
+                                      "above 0, not '") +
+                          text + "'");
+    }
+    return std::chrono::seconds(seconds);
 }
 
 std::string nec2c_message(std::string_view output) {

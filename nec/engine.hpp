@@ -49,13 +49,22 @@ std::chrono::seconds time_limit_for(double expected_seconds);
 // one.  A caller that runs decks of several sizes passes the largest.
 int default_jobs(std::size_t segments);
 
+// KORVA_NEC2C_TIME_LIMIT, seconds: the longest any nec2c run may take,
+// when shorter than the limit worked out for its deck; zero when unset.
+// Raises EngineError when it is not a whole number of seconds above 0.
+std::chrono::seconds longest_run_from_environment();
+
 class Engine {
 public:
     // At most `at_once` processes run together (0: all of a run's decks).
     // longest, when above zero, shortens every deck's time limit to it.
+    // Without it, KORVA_NEC2C_TIME_LIMIT gives the longest, when set.
+    // Raises EngineError for a limit in the environment that is not one.
     explicit Engine(std::filesystem::path nec2c, int at_once = 0,
                     std::chrono::seconds longest = std::chrono::seconds(0))
-        : nec2c_(std::move(nec2c)), at_once_(at_once), longest_(longest) {}
+        : nec2c_(std::move(nec2c)),
+          at_once_(at_once),
+          longest_(longest.count() > 0 ? longest : longest_run_from_environment()) {}
 
     // Called on the calling thread about ten times a second and when a
     // chunk ends, until the run fails, with the frequencies done: those of
