@@ -241,12 +241,7 @@ RecordProgram program(const Json& v, const std::string& path) {
 std::vector<BandMhz> bands(const Json& v, const std::string& path) {
     if (!v.is_array() || v.empty()) fail(path, "not a list of bands");
     std::vector<BandMhz> list;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        list.push_back(band(v[i], item_path(path, i)));
-        if (i > 0 && !(list[i].low > list[i - 1].high)) {
-            fail(item_path(path, i), "not above the band before it, rising and apart");
-        }
-    }
+    for (std::size_t i = 0; i < v.size(); ++i) list.push_back(band(v[i], item_path(path, i)));
     return list;
 }
 

@@ -144,6 +144,9 @@ Source record_source(const AnalysisRequest& o, const std::string& text) {
     s.band = FrequencyRange{r.operating_band_mhz.low, r.operating_band_mhz.high};
     if (r.bands_mhz) {
         for (const BandMhz& b : *r.bands_mhz) s.bands.push_back({b.low, b.high});
+        if (const std::string refusal = bands_refusal(s.bands); !refusal.empty()) {
+            throw InputError(o.file + ": bands_mhz: " + refusal);
+        }
     }
     s.z0 = {r.z0_ohm * r.balun_ratio};
     s.beam = Direction{90, 0};
