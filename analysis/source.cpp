@@ -19,6 +19,12 @@ namespace analysis {
 
 namespace {
 
+// The highest frequency asked on the command line, if any.
+std::optional<double> asked_top(const AnalysisRequest& o) {
+    if (!o.bands.empty()) return o.bands.back().to;
+    return o.to;
+}
+
 // A design's figure as short as its single-precision value reads back.
 std::string short_text(double value) {
     char buffer[64];
@@ -89,7 +95,7 @@ Source design_source(const AnalysisRequest& o, FileKind kind, const std::string&
         s.deck_extended = asks_extended_kernel(a.deck);
         s.model_text = "the designer's deck, every element the average diameter";
     } else {
-        put_deck(s, design_model(a.geometry, o, o.to.value_or(a.FH)), name);
+        put_deck(s, design_model(a.geometry, o, asked_top(o).value_or(a.FH)), name);
     }
     s.design = true;
     s.band = FrequencyRange{a.F1, a.FH};
@@ -130,12 +136,18 @@ Source record_source(const AnalysisRequest& o, const std::string& text) {
     const std::string name = std::filesystem::path(o.file).filename().string();
     BuilderModel m = record_model(r);
     // Checked at the top of the band analysed, which may lie above the record's.
-    m.top_mhz = std::max(m.top_mhz, o.to.value_or(0));
+    m.top_mhz = std::max(m.top_mhz, asked_top(o).value_or(0));
     m.checks = check_elements(m.elements, m.top_mhz);
     Source s;
     put_deck(s, m, name);
     s.design = true;
     s.band = FrequencyRange{r.operating_band_mhz.low, r.operating_band_mhz.high};
+    if (r.bands_mhz) {
+        for (const BandMhz& b : *r.bands_mhz) s.bands.push_back({b.low, b.high});
+        if (const std::string refusal = bands_refusal(s.bands); !refusal.empty()) {
+            throw InputError(o.file + ": bands_mhz: " + refusal);
+        }
+    }
     s.z0 = {r.z0_ohm * r.balun_ratio};
     s.beam = Direction{90, 0};
     s.wire = Vec{0, 1, 0};
@@ -208,6 +220,11 @@ AntennaRecord analysed_record(AntennaRecord base, const BuilderModel& model,
                               const SweepSettings& settings, const SweepResult& sweep,
                               const Summary& summary, const RecordProgram& program) {
     base.operating_band_mhz = {settings.from, settings.to};
+    base.bands_mhz.reset();
+    if (settings.bands.size() > 1) {
+        base.bands_mhz.emplace();
+        for (const FrequencyRange& b : settings.bands) base.bands_mhz->push_back({b.from, b.to});
+    }
     put_model(base, model);
     base.figures = record_figures(sweep, summary, base.z0_ohm * base.balun_ratio);
     base.program = program;
@@ -228,12 +245,19 @@ SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src) {
     } else if (const auto fr = src.deck->frequency_range()) {
         range = fr->to > fr->from ? *fr : FrequencyRange{fr->from * 0.9, fr->from * 1.1};
     }
-    if (!src.band && range.from <= 0 && !(o.from && o.to)) {
+    if (!src.band && range.from <= 0 && !(o.from && o.to) && o.bands.empty()) {
         throw InputError(o.file +
                          ": the deck's FR cards ask for 0 MHz (--from and --to give a band)");
     }
     s.from = o.from.value_or(range.from);
     s.to = o.to.value_or(range.to);
+    // --band, or a record's own bands unless --from or --to asks otherwise.
+    s.bands =
+        !o.bands.empty() ? o.bands : (o.from || o.to ? std::vector<FrequencyRange>{} : src.bands);
+    if (!s.bands.empty()) {
+        s.from = s.bands.front().from;
+        s.to = s.bands.back().to;
+    }
     if (s.from >= s.to) {
         throw UsageError("the band runs from " + mhz_text(s.from) + " to " + mhz_text(s.to) +
                          " MHz: --from must lie below --to");
@@ -247,6 +271,9 @@ SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src) {
     s.step = o.step;
     s.chunks = o.jobs;  // 0: run_sweep's choice, once it knows the deck's size
     s.currents = o.want_currents;
+    if (o.at && s.bands.size() > 1 && !band_of(s.bands, *o.at)) {
+        throw UsageError("--at " + z0_text(*o.at) + " lies outside the bands");
+    }
     if (o.at && (*o.at < s.from || *o.at > s.to)) {
         throw UsageError("--at " + z0_text(*o.at) + " lies outside the band, " + mhz_text(s.from) +
                          " to " + mhz_text(s.to) + " MHz");

@@ -31,7 +31,8 @@ enum class ModelChoice { Builder, Designer };
 // What a command line asks to be analysed, and how.
 struct AnalysisRequest {
     std::string file;
-    std::optional<double> from, to;  // MHz
+    std::optional<double> from, to;     // MHz
+    std::vector<FrequencyRange> bands;  // --band: rising and apart
     int points = 33;
     std::vector<double> z0;
     double step = 5;
@@ -49,6 +50,7 @@ struct Source {
     std::unique_ptr<Deck> deck;
     bool design = false;
     std::optional<FrequencyRange> band;  // a design's F1 to FH
+    std::vector<FrequencyRange> bands;   // a record's bands_mhz, when it has them
     std::vector<double> z0;              // the default reference impedances
     std::optional<Direction> beam;       // where a design's beam belongs
     std::optional<Vec> wire;             // how its fed element lies

@@ -31,11 +31,16 @@ double at_frequency(const std::vector<Point>& points, double mhz, Get get) {
 
 // The mean over frequency from `from` to `to` of a value sampled at uneven
 // frequencies; intervals with the value missing at an end are left out.
+// Between two bands nothing was swept: the mean is over the bands alone.
 template <typename Get>
-double mean_over_frequency(const std::vector<Point>& points, double from, double to, Get get) {
+double mean_over_frequency(const std::vector<Point>& points, double from, double to, Get get,
+                           const std::vector<FrequencyRange>& bands = {}) {
     if (points.size() == 1) return get(points[0]);
     double area = 0, span = 0;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        if (!bands.empty() && band_of(bands, points[i].mhz) != band_of(bands, points[i + 1].mhz)) {
+            continue;
+        }
         const double a = std::max(points[i].mhz, from), b = std::min(points[i + 1].mhz, to);
         if (b <= a) continue;
         const double va = at_frequency(points, a, get), vb = at_frequency(points, b, get);
@@ -47,7 +52,8 @@ double mean_over_frequency(const std::vector<Point>& points, double from, double
 }
 
 template <typename Get>
-Spread spread(const std::vector<Point>& points, Get get) {
+Spread spread(const std::vector<Point>& points, Get get,
+              const std::vector<FrequencyRange>& bands = {}) {
     Spread s{{nan, 0}, {nan, 0}, nan};
     for (const Point& p : points) {
         const double v = get(p);
@@ -55,7 +61,7 @@ Spread spread(const std::vector<Point>& points, Get get) {
         if (!(v >= s.min.value)) s.min = {v, p.mhz};
         if (!(v <= s.max.value)) s.max = {v, p.mhz};
     }
-    s.mean = mean_over_frequency(points, points.front().mhz, points.back().mhz, get);
+    s.mean = mean_over_frequency(points, points.front().mhz, points.back().mhz, get, bands);
     return s;
 }
 
@@ -76,6 +82,37 @@ std::vector<FrequencyRange> two_to_one(const std::vector<Point>& points, std::si
         ranges.push_back(r);
     }
     return ranges;
+}
+
+// Each band's ranges on its own: a range never runs across a gap.
+std::vector<FrequencyRange> two_to_one(const std::vector<Point>& points, std::size_t k,
+                                       const std::vector<FrequencyRange>& bands) {
+    if (bands.size() < 2) return two_to_one(points, k);
+    std::vector<FrequencyRange> ranges;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        std::vector<Point> inside;
+        for (const Point& p : points) {
+            if (band_of(bands, p.mhz) == b) inside.push_back(p);
+        }
+        for (const FrequencyRange& r : two_to_one(inside, k)) ranges.push_back(r);
+    }
+    return ranges;
+}
+
+BandFigures band_figures(const std::vector<Point>& points, const FrequencyRange& band,
+                         const std::vector<FrequencyRange>& bands) {
+    std::vector<Point> inside;
+    for (const Point& p : points) {
+        if (band_of(bands, p.mhz) == band_of(bands, band.from)) inside.push_back(p);
+    }
+    BandFigures f{band, {{nan, 0}, {nan, 0}, nan}, {{nan, 0}, {nan, 0}, nan}, nan};
+    if (inside.empty()) return f;
+    f.gain = spread(inside, [](const Point& p) { return p.figures.gain; });
+    f.fb = spread(inside, [](const Point& p) { return p.figures.fb; });
+    for (const Point& p : inside) {
+        if (!p.swr.empty() && !(p.swr[0] <= f.swr_max)) f.swr_max = p.swr[0];
+    }
+    return f;
 }
 
 std::string pad_left(const std::string& s, std::size_t width) {
@@ -103,8 +140,15 @@ std::vector<Warning> warnings_of(const SweepResult& sweep, bool beam, int decima
     for (const Test& t : tests) {
         if (!beam && t.kind != Warning::HighSwr) continue;
         std::optional<Warning> open;
+        std::optional<std::size_t> last_band;
         for (const Point& p : sweep.points) {
             const double v = t.value(p, sweep.reference);
+            const std::optional<std::size_t> band = band_of(sweep.bands, p.mhz);
+            if (open && band != last_band) {
+                warnings.push_back(*open);
+                open.reset();
+            }
+            last_band = band;
             if (t.bad(v)) {
                 if (!open) open = Warning{t.kind, p.mhz, p.mhz, v, p.mhz, decimals};
                 open->to = p.mhz;
@@ -180,18 +224,24 @@ Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
     s.asked = sweep.asked;
     if (pts.empty()) return s;
     s.decimals = frequency_decimals(pts);
-    s.gain = spread(pts, [](const Point& p) { return p.figures.gain; });
-    s.fb = spread(pts, [](const Point& p) { return p.figures.fb; });
+    const std::vector<FrequencyRange>& bands = sweep.bands;
+    s.gain = spread(
+        pts, [](const Point& p) { return p.figures.gain; }, bands);
+    s.fb = spread(
+        pts, [](const Point& p) { return p.figures.fb; }, bands);
+    if (bands.size() > 1) {
+        for (const FrequencyRange& b : bands) s.bands.push_back(band_figures(pts, b, bands));
+    }
     const std::size_t z0s = pts[0].swr.size();
     for (std::size_t k = 0; k < z0s; ++k) {
-        s.net.push_back(
-            spread(pts, [k](const Point& p) { return k < p.net.size() ? p.net[k] : nan; }));
+        s.net.push_back(spread(
+            pts, [k](const Point& p) { return k < p.net.size() ? p.net[k] : nan; }, bands));
         Extreme worst{pts[0].swr[k], pts[0].mhz};
         for (const Point& p : pts) {
             if (p.swr[k] > worst.value) worst = {p.swr[k], p.mhz};
         }
         s.swr_max.push_back(worst);
-        s.two_to_one.push_back(two_to_one(pts, k));
+        s.two_to_one.push_back(two_to_one(pts, k, bands));
     }
     if (estimate) {
         const FrequencyRange swept{pts.front().mhz, pts.back().mhz};
@@ -199,8 +249,8 @@ Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
             band ? FrequencyRange{std::max(band->from, swept.from), std::min(band->to, swept.to)}
                  : swept;
         if (over.to >= over.from) {
-            s.estimate_mean = mean_over_frequency(pts, over.from, over.to,
-                                                  [](const Point& p) { return p.figures.gain; });
+            s.estimate_mean = mean_over_frequency(
+                pts, over.from, over.to, [](const Point& p) { return p.figures.gain; }, bands);
             if (over.from != swept.from || over.to != swept.to) s.estimate_range = over;
         } else {
             s.estimate.reset();  // no point of the sweep lies in the design band
@@ -267,6 +317,25 @@ std::string warning_text(const Warning& w, const std::vector<double>& z0, bool d
     return "";
 }
 
+namespace {
+
+// A band's end as the user would write it: 144, 430.5.
+std::string band_end(double mhz) { return mhz == std::round(mhz) ? z0_text(mhz) : mhz_text(mhz); }
+
+SummaryRow band_row(const BandFigures& b, bool beam) {
+    SummaryRow row{
+        SummaryRow::Figure,
+        "Band " + band_end(b.band.from) + "-" + band_end(b.band.to) + " MHz",
+        {"gain " + db_text(b.gain.min.value) + " to " + db_text(b.gain.max.value) + " dBi"}};
+    if (beam) row.items.push_back("F/B at least " + db_text(b.fb.min.value) + " dB");
+    if (!std::isnan(b.swr_max)) row.items.push_back("SWR at most " + swr_text(b.swr_max));
+    return row;
+}
+
+}  // namespace
+
+std::string band_line(const BandFigures& b, bool beam) { return band_row(b, beam).text(); }
+
 std::string SummaryRow::text() const {
     std::string t = label + (items.empty() ? "" : ": ");
     for (std::size_t i = 0; i < items.size(); ++i) t += (i ? ", " : "") + items[i];
@@ -286,6 +355,11 @@ public:
         for (std::size_t k = 0; k < s_.net.size() && k < z0_.size(); ++k) {
             add("Net gain dBi against " + z0_text(z0_[k]) + " ohm", spread_items(s_.net[k], true));
         }
+    }
+
+    // Each band's own line, after the figures over them all.
+    void bands() {
+        for (const BandFigures& b : s_.bands) rows_.push_back(band_row(b, s_.beam));
     }
 
     void front_to_back() {
@@ -382,6 +456,7 @@ std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>
     rows.gain();
     rows.front_to_back();
     rows.swr();
+    rows.bands();
     rows.estimate();
     rows.model();
     rows.notes_and_warnings(design);

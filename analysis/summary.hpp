@@ -43,8 +43,17 @@ struct Convergence {
     double fb_min_db = 0;
 };
 
+// One band's figures, when a sweep has several: gain, F/B and the SWR
+// against the first Z0 over its points alone.
+struct BandFigures {
+    FrequencyRange band;
+    Spread gain, fb;
+    double swr_max = 0;  // NaN without a Z0
+};
+
 struct Summary {
-    int decimals = 1;  // of the sweep's frequencies
+    int decimals = 1;                // of the sweep's frequencies
+    std::vector<BandFigures> bands;  // none for a single band
     Spread gain;
     std::vector<Spread> net;  // against each Z0
     Spread fb;
@@ -115,6 +124,10 @@ std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>
 std::vector<std::string> summary_lines(const Summary& s, const std::vector<double>& z0,
                                        bool design);
 std::string warning_text(const Warning& w, const std::vector<double>& z0, bool design);
+
+// "Band 144-148 MHz: gain 7.90 to 8.30 dBi, F/B at least 18.20 dB, SWR at
+// most 1.45": a band's own line.
+std::string band_line(const BandFigures& b, bool beam);
 
 // The aligned table, a heading and one row per frequency.
 std::string table_text(const SweepResult& sweep, const std::vector<double>& z0);

@@ -32,7 +32,8 @@ public:
           s_(s),
           engine_(engine),
           progress_(progress),
-          grid_(frequency_grid(s.from, s.to, s.points, s.levels)),
+          bands_(sweep_bands(s)),
+          grids_(band_grids(bands_, s.points, s.levels)),
           free_(deck.free_space()) {}
 
     SweepResult run() {
@@ -47,6 +48,8 @@ public:
     }
 
 private:
+    std::size_t asked() const { return std::size_t(s_.points) * grids_.size(); }
+
     void report(int round_done) {
         if (progress_) progress_(done_ + round_done, all_);
     }
@@ -76,7 +79,7 @@ private:
         }
         first_cuts_ =
             symmetric_ ? halved(plan_cuts(beam_, wire_, free_)) : plan_cuts(beam_, wire_, free_);
-        cap_ = s_.cap > 0 ? std::size_t(s_.cap) : 4 * std::size_t(s_.points);
+        cap_ = s_.cap > 0 ? std::size_t(s_.cap) : 4 * asked();
     }
 
     void took_structure(const NecOutput& out) {
@@ -100,7 +103,7 @@ private:
     void probe() {
         all_ += 1;
         std::vector<ChunkDeck> decks{
-            {deck_.with_cards({frequency_card(grid_.at(0)), grid_card(s_.step)}), 1,
+            {deck_.with_cards({frequency_card(grids_.front().at(0)), grid_card(s_.step)}), 1,
              limit(1, directions({}, s_.step, !free_))}};
         const std::optional<std::size_t> structure = with_structure(decks);
         const std::vector<NecOutput> out = engine_.run(decks, [&](int d) { report(d); });
@@ -119,24 +122,32 @@ private:
         for (const Sample& x : f.patterns[0]) {
             if (has_field(x) && (!top || x.gain > top->gain)) top = &x;
         }
-        if (!top) throw EngineError("nec2c finds no field at " + in_mhz(f.mhz, grid_.decimals));
+        if (!top) throw EngineError("nec2c finds no field at " + in_mhz(f.mhz, decimals()));
         beam_ = {top->theta, top->phi};
         const Segment* seg = o.segment(f.source_segment);
         if (!seg) throw EngineError("nec2c's output does not show the fed segment");
         wire_ = segment_direction(seg->alpha, seg->beta);
     }
 
+    int decimals() const {
+        int d = 1;
+        for (const FrequencyGrid& g : grids_) d = std::max(d, g.decimals);
+        return d;
+    }
+
     std::vector<Request> asked_points() const {
         std::vector<Request> requests;
-        for (int i = 0; i < s_.points; ++i) {
-            requests.push_back(new_point(long(i) * grid_.per_asked, 0));
+        for (const FrequencyGrid& grid : grids_) {
+            for (int i = 0; i < s_.points; ++i) {
+                requests.push_back(new_point(grid.at(long(i) * grid.per_asked), 0));
+            }
         }
         return requests;
     }
 
-    Request new_point(long index, int level) const {
+    Request new_point(double mhz, int level) const {
         Request r;
-        r.mhz = grid_.at(index);
+        r.mhz = mhz;
         r.level = level;
         r.plan = first_cuts_;
         return r;
@@ -191,8 +202,7 @@ private:
                     const Request& r = requests[chunks[c][k]];
                     if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
                         out.frequencies[k].patterns.size() != pattern_count(r)) {
-                        throw EngineError("nec2c gave no result for " +
-                                          in_mhz(r.mhz, grid_.decimals));
+                        throw EngineError("nec2c gave no result for " + in_mhz(r.mhz, decimals()));
                     }
                     made[chunks[c][k]] = r.sphere ? point_of(r, out.frequencies[k])
                                                   : asked_again_from(r, out.frequencies[k]);
@@ -276,10 +286,11 @@ private:
 
     std::vector<Request> refinement(int level) {
         const std::size_t room = points_.size() < cap_ ? cap_ - points_.size() : 0;
-        const Refinement r = plan_refinement(points_, grid_, level, s_.levels, s_.z0, room);
+        const BandRefinement r =
+            plan_band_refinement(points_, bands_, grids_, level, s_.levels, s_.z0, room);
         result_.capped = result_.capped || r.capped;
         std::vector<Request> requests;
-        for (long index : r.indexes) requests.push_back(new_point(index, level + 1));
+        for (double mhz : r.mhz) requests.push_back(new_point(mhz, level + 1));
         return requests;
     }
 
@@ -294,7 +305,8 @@ private:
         result_.beam =
             s_.beam.has_value() || std::any_of(points_.begin(), points_.end(),
                                                [](const Point& p) { return p.figures.fb > 6; });
-        result_.asked = s_.points;
+        result_.asked = int(asked());
+        result_.bands = bands_;
         result_.cap = int(cap_);
         result_.points = std::move(points_);
         return std::move(result_);
@@ -304,7 +316,8 @@ private:
     const SweepSettings& s_;
     Engine& engine_;
     const SweepProgress& progress_;
-    const FrequencyGrid grid_;
+    const std::vector<FrequencyRange> bands_;
+    const std::vector<FrequencyGrid> grids_;
     const bool free_;
     bool symmetric_ = false;
     int chunks_ = 1;
@@ -344,12 +357,16 @@ std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s, int first
     CutPlan plan =
         plan_cuts(s.beam.value_or(Direction{}), s.wire.value_or(Vec{0, 1, 0}), deck.free_space());
     if (s.symmetric) plan = halved(plan);
-    const FrequencyGrid grid = frequency_grid(s.from, s.to, s.points, s.levels);
+    std::vector<double> asked;
+    for (const FrequencyGrid& g : band_grids(sweep_bands(s), s.points, s.levels)) {
+        for (int i = 0; i < s.points; ++i) asked.push_back(g.at(long(i) * g.per_asked));
+    }
     std::vector<std::string> cards;
-    const int end = count < 0 ? s.points : std::min(s.points, first + count);
+    const int all = int(asked.size());
+    const int end = count < 0 ? all : std::min(all, first + count);
     for (int i = first; i < end; ++i) {
         Request r;
-        r.mhz = grid.at(long(i) * grid.per_asked);
+        r.mhz = asked[std::size_t(i)];
         r.plan = plan;
         for (std::string& card : request_cards(r, s.step, !deck.free_space())) {
             cards.push_back(card);
@@ -358,17 +375,24 @@ std::string whole_sweep_deck(const Deck& deck, const SweepSettings& s, int first
     return deck.with_cards(cards, plan.rotation.none() ? "" : plan.rotation.card(), s.currents);
 }
 
+std::vector<FrequencyRange> sweep_bands(const SweepSettings& s) {
+    if (s.bands.empty()) return {{s.from, s.to}};
+    return s.bands;
+}
+
 std::string band_refusal(const SweepSettings& s) {
-    const FrequencyGrid grid = frequency_grid(s.from, s.to, s.points, s.levels);
-    if (grid.at(0) <= 0) {
-        return "the lowest frequency is 0 MHz to the " + std::to_string(most_decimals) +
-               " decimals of a frequency card";
-    }
-    if (grid.decimals > most_decimals) {
-        const int decimals = shown_decimals({s.from, s.to}, most_decimals);
-        return std::to_string(s.points) + " points from " + mhz_text(s.from, decimals) + " to " +
-               mhz_text(s.to, decimals) +
-               " MHz lie closer together than frequency cards can tell apart";
+    for (const FrequencyRange& b : sweep_bands(s)) {
+        const FrequencyGrid grid = frequency_grid(b.from, b.to, s.points, s.levels);
+        if (grid.at(0) <= 0) {
+            return "the lowest frequency is 0 MHz to the " + std::to_string(most_decimals) +
+                   " decimals of a frequency card";
+        }
+        if (grid.decimals > most_decimals) {
+            const int decimals = shown_decimals({b.from, b.to}, most_decimals);
+            return std::to_string(s.points) + " points from " + mhz_text(b.from, decimals) +
+                   " to " + mhz_text(b.to, decimals) +
+                   " MHz lie closer together than frequency cards can tell apart";
+        }
     }
     return "";
 }

@@ -18,6 +18,9 @@ namespace analysis {
 struct SweepSettings {
     double from = 0;  // MHz
     double to = 0;
+    // The bands swept, rising and apart, from the lowest `from` to the
+    // highest `to`; none: from to to as one band.  `points` is each band's.
+    std::vector<FrequencyRange> bands;
     int points = 33;
     std::vector<double> z0;  // ohms
     double step = 5;         // degrees between the directions of the sphere
@@ -67,11 +70,12 @@ struct SweepResult {
     // Whether there is a beam to measure F/B and the beam's direction by:
     // a design, or a deck whose F/B exceeds 6 dB somewhere.
     bool beam = false;
-    int processes = 0;               // nec2c runs
-    int asked = 0;                   // points asked
-    int cap = 0;                     // the most points the sweep could make
-    bool capped = false;             // the refinement stopped there
-    std::vector<Segment> structure;  // nec2c's segments, in the deck's own axes
+    int processes = 0;                  // nec2c runs
+    int asked = 0;                      // points asked
+    std::vector<FrequencyRange> bands;  // swept: at least one
+    int cap = 0;                        // the most points the sweep could make
+    bool capped = false;                // the refinement stopped there
+    std::vector<Segment> structure;     // nec2c's segments, in the deck's own axes
 };
 
 double swr(std::complex<double> z, double z0);
@@ -91,6 +95,9 @@ SweepResult run_sweep(const Deck& deck, const SweepSettings& settings, Engine& e
 // benchmarks' peers: the whole sweep in one process, or cut by hand).
 std::string whole_sweep_deck(const Deck& deck, const SweepSettings& settings, int first = 0,
                              int count = -1);
+
+// The settings' bands: theirs, or from to to as the one band.
+std::vector<FrequencyRange> sweep_bands(const SweepSettings& settings);
 
 // Why the settings' band cannot be swept ("" when it can): a frequency
 // that is 0 in a card, or points closer than a card can tell apart.

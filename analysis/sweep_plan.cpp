@@ -74,6 +74,40 @@ FrequencyGrid frequency_grid(double from, double to, int points, int levels) {
     return g;
 }
 
+std::vector<FrequencyGrid> band_grids(const std::vector<FrequencyRange>& bands, int points,
+                                      int levels) {
+    std::vector<FrequencyGrid> grids;
+    for (const FrequencyRange& b : bands)
+        grids.push_back(frequency_grid(b.from, b.to, points, levels));
+    return grids;
+}
+
+std::string bands_refusal(std::vector<FrequencyRange>& bands) {
+    std::sort(bands.begin(), bands.end(),
+              [](const FrequencyRange& a, const FrequencyRange& b) { return a.from < b.from; });
+    auto text = [](const FrequencyRange& b) {
+        return card_number(b.from) + "-" + card_number(b.to) + " MHz";
+    };
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        if (!(bands[i].from < bands[i].to)) {
+            return "the band " + text(bands[i]) + " must rise from its low end to its high one";
+        }
+        if (i > 0 && bands[i].from <= bands[i - 1].to) {
+            return "the bands " + text(bands[i - 1]) + " and " + text(bands[i]) + " overlap";
+        }
+    }
+    return "";
+}
+
+std::optional<std::size_t> band_of(const std::vector<FrequencyRange>& bands, double mhz) {
+    // A grid's ends are rounded to its decimals: a hair's tolerance.
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const double slack = 1e-9 * std::max(1.0, std::abs(bands[i].to));
+        if (mhz >= bands[i].from - slack && mhz <= bands[i].to + slack) return i;
+    }
+    return std::nullopt;
+}
+
 int shown_decimals(const std::vector<double>& mhz, int most) {
     int d = 1;
     for (double f : mhz) d = std::max(d, exact_decimals(f, most));
@@ -312,6 +346,31 @@ Refinement plan_refinement(const std::vector<Point>& points, const FrequencyGrid
         r.indexes.insert(r.indexes.end(), g.indexes.begin(), g.indexes.end());
     }
     std::sort(r.indexes.begin(), r.indexes.end());
+    return r;
+}
+
+BandRefinement plan_band_refinement(const std::vector<Point>& points,
+                                    const std::vector<FrequencyRange>& bands,
+                                    const std::vector<FrequencyGrid>& grids, int level, int levels,
+                                    const std::vector<double>& z0, std::size_t room) {
+    BandRefinement r;
+    if (bands.size() == 1 && grids.size() == 1) {
+        const Refinement one = plan_refinement(points, grids[0], level, levels, z0, room);
+        for (long index : one.indexes) r.mhz.push_back(grids[0].at(index));
+        r.capped = one.capped;
+        return r;
+    }
+    for (std::size_t b = 0; b < bands.size() && b < grids.size(); ++b) {
+        std::vector<Point> inside;
+        for (const Point& p : points) {
+            if (band_of(bands, p.mhz) == b) inside.push_back(p);
+        }
+        const Refinement one = plan_refinement(inside, grids[b], level, levels, z0, room);
+        for (long index : one.indexes) r.mhz.push_back(grids[b].at(index));
+        room -= std::min(room, one.indexes.size());
+        r.capped = r.capped || one.capped;
+    }
+    std::sort(r.mhz.begin(), r.mhz.end());
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nec/deck.hpp"
 #include "nec/pattern.hpp"
 
 namespace analysis {
@@ -37,6 +38,20 @@ constexpr int most_decimals = 9;
 // 2^levels.  Its decimals are those of from and to as given (up to 9) or
 // more, as many as give its step to 0.5 %.
 FrequencyGrid frequency_grid(double from, double to, int points, int levels);
+
+// Several bands: each its own grid of `points` from its low end to its
+// high one, the density the band would have swept alone, so that a narrow
+// band among wide ones keeps its points.  Nothing is asked between bands.
+std::vector<FrequencyGrid> band_grids(const std::vector<FrequencyRange>& bands, int points,
+                                      int levels);
+
+// Why bands cannot be swept together ("" when they can): one that does
+// not rise, or two that overlap, once sorted.
+std::string bands_refusal(std::vector<FrequencyRange>& bands);
+
+// The band (an index into `bands`) a frequency lies in; nullopt outside
+// them all.
+std::optional<std::size_t> band_of(const std::vector<FrequencyRange>& bands, double mhz);
 
 // The decimals that show every frequency of the points exactly, at least
 // 1 and at most `most`: the table's and the files' for every row.
@@ -107,5 +122,16 @@ struct Refinement {
 };
 Refinement plan_refinement(const std::vector<Point>& points, const FrequencyGrid& grid, int level,
                            int levels, const std::vector<double>& z0, std::size_t room);
+
+// The refinement of several bands: each band's points refined on its own
+// grid (never between two bands), the room shared out in the bands' order.
+struct BandRefinement {
+    std::vector<double> mhz;  // rising
+    bool capped = false;
+};
+BandRefinement plan_band_refinement(const std::vector<Point>& points,
+                                    const std::vector<FrequencyRange>& bands,
+                                    const std::vector<FrequencyGrid>& grids, int level, int levels,
+                                    const std::vector<double>& z0, std::size_t room);
 
 }  // namespace analysis

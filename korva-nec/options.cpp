@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/option_table.hpp"
+#include "analysis/sweep_plan.hpp"
 
 namespace analysis {
 
@@ -39,12 +40,25 @@ std::vector<double> tubes(const std::string& name, const std::string& text) {
     return metres;
 }
 
+// "144-148": a band's low and high ends, MHz.
+FrequencyRange band(const std::string& name, const std::string& text) {
+    const std::size_t dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        throw UsageError(name + ": LOW-HIGH in MHz, e.g. 144-148, not '" + text + "'");
+    }
+    return {positive(name, text.substr(0, dash)), positive(name, text.substr(dash + 1))};
+}
+
 const Row own_rows[] = {
     {"--from", "MHZ", "lowest frequency (design: F1; deck: its FR range)",
      [](Options& o, V n, V v) { o.from = positive(n, v); }},
     {"--to", "MHZ", "highest frequency (design: FH; deck: its FR range)",
      [](Options& o, V n, V v) { o.to = positive(n, v); }},
-    {"--points", "N", "frequencies asked, before refinement (33)",
+    {"--band", "LOW-HIGH",
+     "a band to sweep, MHz, in place of --from and --to; repeat\n"
+     "for more (a record: its bands_mhz)",
+     [](Options& o, V n, V v) { o.bands.push_back(band(n, v)); }},
+    {"--points", "N", "frequencies asked in each band, before refinement (33)",
      [](Options& o, V n, V v) { o.points = whole_within(n, v, 2, 10000); }},
     {"--z0", "OHMS",
      "reference impedance for SWR; repeat for more\n"
@@ -147,6 +161,13 @@ Options parse_options(const std::vector<std::string>& args) {
     if (o.help || o.version) return o;
     if (o.file.empty()) throw UsageError("no FILE given");
     if (o.from && o.to && *o.from >= *o.to) throw UsageError("--from must lie below --to");
+    if (!o.bands.empty() && (o.from || o.to)) {
+        throw UsageError(std::string(o.from ? "--from" : "--to") +
+                         " and --band: give the band one way");
+    }
+    if (const std::string refusal = bands_refusal(o.bands); !refusal.empty()) {
+        throw UsageError("--band: " + refusal);
+    }
     if (o.paper && (o.plot.empty() || o.plot_format != PlotFormat::Pdf)) {
         throw UsageError("--paper applies to a PDF sheet (--plot FILE.pdf)");
     }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -79,9 +80,18 @@ std::vector<Shade> warning_shades(const PlotSheet& sheet) {
     const auto& pts = sheet.sweep->points;
     for (const Warning& w : sheet.summary->warnings) {
         double lo = w.from, hi = w.to;
+        // Halfway to the neighbours, within the band.
+        auto one_band = [&](std::size_t i, std::size_t j) {
+            return band_of(sheet.sweep->bands, pts[i].mhz) ==
+                   band_of(sheet.sweep->bands, pts[j].mhz);
+        };
         for (std::size_t i = 0; i < pts.size(); ++i) {
-            if (pts[i].mhz == w.from && i > 0) lo = (pts[i - 1].mhz + pts[i].mhz) / 2;
-            if (pts[i].mhz == w.to && i + 1 < pts.size()) hi = (pts[i].mhz + pts[i + 1].mhz) / 2;
+            if (pts[i].mhz == w.from && i > 0 && one_band(i - 1, i)) {
+                lo = (pts[i - 1].mhz + pts[i].mhz) / 2;
+            }
+            if (pts[i].mhz == w.to && i + 1 < pts.size() && one_band(i, i + 1)) {
+                hi = (pts[i].mhz + pts[i + 1].mhz) / 2;
+            }
         }
         shades.push_back({w.kind, lo, hi});
     }
@@ -90,18 +100,48 @@ std::vector<Shade> warning_shades(const PlotSheet& sheet) {
 
 namespace {
 
+// A figure at every point, and between two bands a gap (NaN, at the
+// gap's middle) where each curve lifts its pen.
 template <typename Get>
 std::vector<double> column(const SweepResult& sweep, Get get) {
     std::vector<double> v;
-    for (const Point& p : sweep.points) v.push_back(get(p));
+    const std::vector<Point>& pts = sweep.points;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (i > 0 && band_of(sweep.bands, pts[i].mhz) != band_of(sweep.bands, pts[i - 1].mhz)) {
+            v.push_back(std::numeric_limits<double>::quiet_NaN());
+        }
+        v.push_back(get(pts[i]));
+    }
     return v;
 }
 
-XYPanel panel(const std::string& title, const Axis& x, const std::string& label) {
+// The frequencies of the column, the gaps at their middles.
+std::vector<double> frequencies(const SweepResult& sweep) {
+    std::vector<double> f = column(sweep, [](const Point& p) { return p.mhz; });
+    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+        if (std::isnan(f[i])) f[i] = (f[i - 1] + f[i + 1]) / 2;
+    }
+    return f;
+}
+
+// What lies between the bands, and beyond them on the axis.
+std::vector<FrequencyRange> outside_bands(const SweepResult& sweep, const Axis& x) {
+    std::vector<FrequencyRange> outside;
+    const std::vector<FrequencyRange>& b = sweep.bands;
+    if (b.size() < 2) return outside;
+    outside.push_back({std::min(x.lo, b.front().from), b.front().from});
+    for (std::size_t i = 1; i < b.size(); ++i) outside.push_back({b[i - 1].to, b[i].from});
+    outside.push_back({b.back().to, std::max(x.hi, b.back().to)});
+    return outside;
+}
+
+XYPanel panel(const std::string& title, const Axis& x, const std::string& label,
+              const SweepResult& sweep) {
     XYPanel p;
     p.title = title;
     p.x = x;
     p.left_label = label;
+    p.outside = outside_bands(sweep, x);
     return p;
 }
 
@@ -115,7 +155,7 @@ AxisLimits limits(double lowest, double highest, double least_span = 1e-9) {
 
 // SWR from 1, sensible up to 10; beyond that at the top edge, marked.
 XYPanel swr_panel(const PlotSheet& sheet, const Axis& x, const std::vector<double>& f) {
-    XYPanel swr = panel("SWR", x, "SWR");
+    XYPanel swr = panel("SWR", x, "SWR", *sheet.sweep);
     std::vector<double> all{2.2};  // the 2:1 line always shows
     for (std::size_t k = 0; k < sheet.z0.size(); ++k) {
         const auto y = column(*sheet.sweep, [k](const Point& p) { return p.swr[k]; });
@@ -133,7 +173,7 @@ XYPanel swr_panel(const PlotSheet& sheet, const Axis& x, const std::vector<doubl
 
 // R and X, through 0 so that the sign of X reads at a glance.
 XYPanel impedance_panel(const PlotSheet& sheet, const Axis& x, const std::vector<double>& f) {
-    XYPanel rx = panel("Input impedance", x, "ohm");
+    XYPanel rx = panel("Input impedance", x, "ohm", *sheet.sweep);
     rx.series = {{"R", f, column(*sheet.sweep, [](const Point& p) { return p.z.real(); }),
                   series_colours[0]},
                  {"X", f, column(*sheet.sweep, [](const Point& p) { return p.z.imag(); }),
@@ -150,15 +190,16 @@ XYPanel impedance_panel(const PlotSheet& sheet, const Axis& x, const std::vector
 // Gain on the left, F/B on the right: each on a scale of its own, so that
 // a tenth of a dB of gain still shows beside a 30 dB swing of F/B.
 XYPanel gain_panel(const PlotSheet& sheet, const Axis& x, const std::vector<double>& f) {
-    XYPanel gain = panel("Gain and front-to-back", x, "gain (dBi)");
+    XYPanel gain = panel("Gain and front-to-back", x, "gain (dBi)", *sheet.sweep);
     gain.series.push_back({"gain dBi", f,
                            column(*sheet.sweep, [](const Point& p) { return p.figures.gain; }),
                            series_colours[0]});
     std::vector<double> gains = gain.series[0].y;
     if (sheet.summary->estimate) {
-        gain.series.push_back({"table estimate dBi", f,
-                               std::vector<double>(f.size(), *sheet.summary->estimate),
-                               series_colours[0], true});
+        gain.series.push_back(
+            {"table estimate dBi", f,
+             column(*sheet.sweep, [&](const Point&) { return *sheet.summary->estimate; }),
+             series_colours[0], true});
         gains.push_back(*sheet.summary->estimate);
     }
     gain.left = value_axis(gains, limits(-60, 80, 2));
@@ -171,7 +212,7 @@ XYPanel gain_panel(const PlotSheet& sheet, const Axis& x, const std::vector<doub
 
 void frequency_panels(cairo_t* cr, const PlotSheet& sheet, const SheetLayout& l) {
     const std::vector<Shade> shades = warning_shades(sheet);
-    const std::vector<double> f = column(*sheet.sweep, [](const Point& p) { return p.mhz; });
+    const std::vector<double> f = frequencies(*sheet.sweep);
     const Axis x = frequency_axis(f.front(), f.back());
     draw_xy(cr, l.swr, swr_panel(sheet, x, f), shades, sheet.band);
     draw_xy(cr, l.impedance, impedance_panel(sheet, x, f), shades, sheet.band);

@@ -134,6 +134,17 @@ void shade(cairo_t* cr, const Frame& fr, const std::vector<Shade>& shades) {
     }
 }
 
+void outside_bands(cairo_t* cr, const Frame& fr, const std::vector<FrequencyRange>& outside) {
+    const Box& f = fr.f;
+    for (const FrequencyRange& r : outside) {
+        const double a = std::clamp(fr.px(r.from), f.x, f.x + f.w);
+        const double b = std::clamp(fr.px(r.to), f.x, f.x + f.w);
+        set(cr, grey, 0.35);
+        cairo_rectangle(cr, a, f.y, b - a, f.h);
+        cairo_fill(cr);
+    }
+}
+
 void design_band(cairo_t* cr, const Frame& fr, const FrequencyRange& band) {
     const Box& f = fr.f;
     const double a = std::clamp(fr.px(band.from), f.x, f.x + f.w);
@@ -201,6 +212,7 @@ void draw_xy(cairo_t* cr, const Box& box, const XYPanel& p, const std::vector<Sh
     panel_title(cr, box, p.title);
     const Box f = frame_of(box, p, layout);
     const Frame left{f, p.x, p.left};
+    outside_bands(cr, left, p.outside);
     shade(cr, left, shades);
     y_ticks(cr, left, p.left_label, false);
     if (p.right) y_ticks(cr, Frame{f, p.x, *p.right}, p.right_label, true);
@@ -230,6 +242,7 @@ void draw_xy(cairo_t* cr, const Box& box, const XYPanel& p, const std::vector<Sh
     for (const Series& s : p.series) entries.push_back({s.label, s.colour, s.dashed});
     for (const LegendEntry& e : p.extra_legend) entries.push_back(e);
     if (band) entries.push_back({"design band", band_colour, false, true});
+    if (!p.outside.empty()) entries.push_back({"outside the bands", grey, false, true});
     legend(cr, f.x, box.y + layout.title + 14, f.w, entries);
 }
 

@@ -71,6 +71,9 @@ struct XYPanel {
     std::string right_label;
     std::vector<double> lines;  // dashed lines across at these values of the left axis
     std::vector<draw::LegendEntry> extra_legend;
+    // Stretches of frequency between the bands swept: shaded grey, nothing
+    // computed there.
+    std::vector<FrequencyRange> outside;
 };
 
 // The ranges to shade behind the curves, each with its kind.

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "analysis/summary.hpp"
+#include "analysis/sweep_plan.hpp"
 #include "sheet/plot_panels.hpp"
 
 namespace analysis {
@@ -256,11 +257,25 @@ struct MapFrame {
     double py(double element) const { return f.y + f.h - (element + 0.5) / double(elements) * f.h; }
 };
 
-void map_cells(cairo_t* cr, const MapFrame& m, const ActiveRegion& a,
-               const std::vector<Point>& pts) {
+// Whether two frequencies lie in one band of the sweep (a cell or a line
+// never reaches across the gap between two bands).
+bool one_band(const SweepResult& sweep, double a, double b) {
+    return band_of(sweep.bands, a) == band_of(sweep.bands, b);
+}
+
+void map_cells(cairo_t* cr, const MapFrame& m, const ActiveRegion& a, const SweepResult& sweep) {
+    const std::vector<Point>& pts = sweep.points;
+    if (sweep.bands.size() > 1) {  // between the bands: nothing computed
+        set(cr, grey, 0.35);
+        cairo_rectangle(cr, m.f.x, m.f.y, m.f.w, m.f.h);
+        cairo_fill(cr);
+    }
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        const double lo = i ? (pts[i - 1].mhz + pts[i].mhz) / 2 : pts[i].mhz;
-        const double hi = i + 1 < pts.size() ? (pts[i].mhz + pts[i + 1].mhz) / 2 : pts[i].mhz;
+        const double f = pts[i].mhz;
+        const bool before = i && one_band(sweep, pts[i - 1].mhz, f);
+        const bool after = i + 1 < pts.size() && one_band(sweep, f, pts[i + 1].mhz);
+        const double lo = before ? (pts[i - 1].mhz + f) / 2 : f;
+        const double hi = after ? (f + pts[i + 1].mhz) / 2 : f;
         const double x0 = m.px(lo), x1 = std::max(m.px(hi), x0 + 1);
         for (std::size_t e = 0; e < m.elements; ++e) {
             set(cr, heat(a.share[i][e]));
@@ -274,12 +289,15 @@ void map_cells(cairo_t* cr, const MapFrame& m, const ActiveRegion& a,
 // Where an element is half a wavelength long: where the array should
 // radiate from.
 void half_wave_line(cairo_t* cr, const MapFrame& m, const ActiveRegion& a,
-                    const std::vector<Point>& pts) {
+                    const SweepResult& sweep) {
     set(cr, white);
     cairo_set_line_width(cr, 2);
     const Dashed dashed(cr, 6, 4);
     bool pen = false;
-    for (const Point& p : pts) {
+    std::optional<double> last;
+    for (const Point& p : sweep.points) {
+        if (last && !one_band(sweep, *last, p.mhz)) pen = false;
+        last = p.mhz;
         const double half = 299.792458 / p.mhz / 2;
         std::optional<double> at;
         for (std::size_t e = 0; e + 1 < m.elements && !at; ++e) {
@@ -322,8 +340,8 @@ void draw_active_region(cairo_t* cr, const PlotSheet& sheet, const Box& box) {
     const MapFrame m{{box.x + 70, box.y + 40, box.w - 100, box.h - 40 - 76},
                      frequency_axis(pts.front().mhz, pts.back().mhz),
                      a.tags.size()};
-    map_cells(cr, m, a, pts);
-    half_wave_line(cr, m, a, pts);
+    map_cells(cr, m, a, *sheet.sweep);
+    half_wave_line(cr, m, a, *sheet.sweep);
     map_axes(cr, m, a);
     heat_bar(cr, m.f.x, box.y + box.h - 30, m.f.w * 0.6, "|I| at the feed point, each frequency");
     legend(cr, m.f.x + m.f.w * 0.65, box.y + box.h - 22, m.f.w * 0.35,
