@@ -97,7 +97,9 @@ TEST(BandsTest, BandsMustRiseAndStayApart) {
     };
     for (Case c : cases) {
         EXPECT_EQ(bands_refusal(c.bands), c.refusal);
-        if (c.refusal.empty()) EXPECT_EQ(c.bands[0].from, 144);  // sorted
+        if (c.refusal.empty()) {
+            EXPECT_EQ(c.bands[0].from, 144);  // sorted
+        }
     }
 }
 
