@@ -98,6 +98,7 @@ SearchSettings search_settings(const Options& o, const Problem& p) {
     s.seed = o.seed;
     s.evaluations = o.evaluations;
     s.objective = o.objective;
+    s.algorithm = o.algorithm;
     s.pareto = !o.pareto.empty();
     if (p.start.accepted()) s.start = p.start.variables;
     return s;
@@ -105,13 +106,35 @@ SearchSettings search_settings(const Options& o, const Problem& p) {
 
 // The search on its own thread; this one shows the progress and turns the
 // first Ctrl-C into the end of the search.
-SearchOutcome search(const Options& o, const Problem& p, Pool& pool) {
+// The polish's margins from the dense check of its starts.
+std::optional<Limits> measured_margins(const std::vector<Evaluation>& starts, const Problem& p,
+                                       const std::string& nec2c, int jobs) {
+    std::vector<Spread> spreads;
+    for (const Evaluation& e : starts) {
+        if (!e.feasible()) continue;
+        try {
+            const Candidate c = make_candidate(e.variables, p.limits.band);
+            const Checked check = dense_check(c, p.limits, e.figures.points, nec2c, jobs);
+            spreads.push_back(spread_of(e.figures, check.figures, check.doubled));
+        } catch (const analysis::EngineError&) {
+            // The fixed margins, as without a check.
+        }
+    }
+    if (spreads.empty()) return std::nullopt;
+    return with_margins(p.limits, spreads);
+}
+
+SearchOutcome search(const Options& o, const Problem& p, Pool& pool, const std::string& nec2c,
+                     int jobs) {
     // The population is held to the limits, the polish to the limits with
     // margins, so that what it finds holds on the dense check.
     const Evaluator population{pool, p.limits, o.objective, 1};
     // Two polishes of at least seven chunks: one wave on 14 or 15 cores.
     const Evaluator polish{pool, with_margins(p.limits), o.objective, 7};
-    const SearchSettings s = search_settings(o, p);
+    SearchSettings s = search_settings(o, p);
+    s.polish_limits = [&](const std::vector<Evaluation>& starts) {
+        return measured_margins(starts, p, nec2c, jobs);
+    };
 
     analysis::ProgressLine line(!o.quiet);
     std::mutex mutex;
@@ -445,7 +468,7 @@ int optimise_run(const Options& o, Prepared& r, Ranks& ranks) {
     double others_cpu = 0;
     {
         const Served served(ranks, r.pool);
-        outcome = search(o, r.problem, r.pool);
+        outcome = search(o, r.problem, r.pool, r.nec2c, r.jobs);
         others_cpu = ranks.end();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

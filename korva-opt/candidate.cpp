@@ -68,6 +68,11 @@ std::string entry_refusal(const designer::Design& g, Candidate& c) {
 }  // namespace
 
 Range Space::tau_for(int N, double F1) const {
+    const Range t = taus_reaching(N, F1);
+    return {t.low, std::min(t.high, boom_holds(N, F1, t.low))};
+}
+
+Range Space::taus_reaching(int N, double F1) const {
     // Reaching the band: ln(F1 / 1.3 FH) / ln(TAU) + 1 at most N + room.
     const double steps = N - rounding_room - 1;
     if (steps <= 0) return {1, 0};
@@ -81,10 +86,35 @@ Range Space::tau_for(int N, double F1) const {
     return {std::max({tau.low, ratio, front_fits}), std::min(tau.high, reach)};
 }
 
+double Space::boom_holds(int N, double F1, double tau_low) const {
+    if (!boom_max || N < 2) return 1;
+    // The shortest boom N elements can have: the least SIGMA, L(1) at its
+    // shortest; it grows with TAU.
+    const double l1 = 5785.92 / F1 / designer::inches_per_metre;
+    auto boom = [&](double t) { return 2 * sigma.low * l1 * (1 - std::pow(t, N - 1)) / (1 - t); };
+    double lo = tau_low, hi = tau.high;
+    if (boom(lo) > *boom_max) return 0;
+    if (boom(hi) <= *boom_max) return hi;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2;
+        (boom(mid) <= *boom_max ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 std::pair<int, int> Space::counts_for(double F1) const {
     int low = n_high + 1, high = n_low - 1;
     for (int n = n_low; n <= n_high; ++n) {
         const Range t = tau_for(n, F1);
+        if (t.low > t.high) continue;
+        low = std::min(low, n);
+        high = std::max(high, n);
+    }
+    if (low <= high) return {low, high};
+    // No count fits the boom: those that reach the band, so that the
+    // search still finds the nearest.
+    for (int n = n_low; n <= n_high; ++n) {
+        const Range t = taus_reaching(n, F1);
         if (t.low > t.high) continue;
         low = std::min(low, n);
         high = std::max(high, n);
@@ -169,7 +199,8 @@ Variables from_vector(const Space& s, const std::vector<double>& x, std::optiona
     } else {
         v.N = s.n_high;
     }
-    const Range taus = s.tau_for(v.N, v.F1);
+    Range taus = s.tau_for(v.N, v.F1);
+    if (taus.low > taus.high) taus = s.taus_reaching(v.N, v.F1);
     v.TAU = taus.low <= taus.high ? at(x[3], taus) : s.tau.high;
     v.DIAF = at(x[4], s.front_for(v));
     v.SIGMA = at(x[5], s.sigma_for(v));
@@ -254,6 +285,21 @@ std::string model_refusal(const analysis::BuilderModel& m) {
                    w.reason;
     }
     return refusal;
+}
+
+std::string crowding_refusal(const analysis::BuilderModel& m) {
+    const auto& e = m.elements;
+    for (std::size_t k = 0; k + 1 < e.size(); ++k) {
+        const double thickest = std::max(e[k].diameter_m, e[k + 1].diameter_m);
+        const double gap = e[k + 1].x_m - e[k].x_m;
+        if (gap < spacing_diameters * thickest) {
+            return "elements " + std::to_string(k + 1) + " and " + std::to_string(k + 2) + " " +
+                   analysis::fixed(gap * 1000, 1) + " mm apart, under " +
+                   analysis::fixed(spacing_diameters, 0) + " times their " +
+                   analysis::fixed(thickest * 1000, 1) + " mm tube";
+        }
+    }
+    return "";
 }
 
 std::string lpd_text(const designer::Design& g) {

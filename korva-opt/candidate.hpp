@@ -51,8 +51,16 @@ struct Space {
 
     // The TAUs for N elements from the low end F1.  Empty (low above
     // high) when there are none.
+    // No TAU gives a count whose boom at the least SIGMA overruns the
+    // limit: such a count is never offered.
     Range tau_for(int N, double F1) const;
-    // The counts with some TAU, lowest and highest; low above high for none.
+    // The same without the boom's bound.
+    Range taus_reaching(int N, double F1) const;
+    // The highest TAU from `tau_low` whose N elements fit the boom at the
+    // least SIGMA: 1 without a limit, 0 for none.
+    double boom_holds(int N, double F1, double tau_low) const;
+    // The counts with some TAU, lowest and highest (when none fits the
+    // boom, those that reach the band); low above high for none.
     std::pair<int, int> counts_for(double F1) const;
     // The front diameters the front-element check takes, at most the
     // rear one unless the taper is free.
@@ -101,6 +109,12 @@ std::string candidate_deck(const designer::Design& g, const analysis::BuilderMod
 
 // What breaks NEC-2's thin-wire rules in the model: "" when nothing does.
 std::string model_refusal(const analysis::BuilderModel& m);
+
+// Neighbours closer than this many times the thicker one's tube couple
+// as no log-periodic array is meant to: such a design is not analysed.
+constexpr double spacing_diameters = 3;
+// "" when every spacing keeps that distance, else the first that does not.
+std::string crowding_refusal(const analysis::BuilderModel& m);
 
 // The design file's line with its line end, as korva27 saves it.
 std::string lpd_text(const designer::Design& g);

@@ -56,7 +56,9 @@ TaskResult run_round(const Evaluator& e, const Variables& v, std::size_t segment
 }  // namespace
 
 double fitness_of(const Evaluation& e, Objective o) {
-    if (e.feasible()) {
+    // A screened design keeps its coarse figures' fitness: the search is
+    // guided by it, though it is never a result.
+    if (e.calculated && e.swept && e.breaches.empty()) {
         const double other = o == Objective::Weakest ? e.figures.gain_mean : e.figures.gain_min;
         return -(e.objective(o) + 1e-3 * other);
     }
@@ -66,7 +68,21 @@ double fitness_of(const Evaluation& e, Objective o) {
     return 1000 + size;
 }
 
-Evaluation Evaluator::evaluate(const Variables& v) const {
+bool worth_sweeping(const Evaluation& coarse, std::optional<double> best, Objective o,
+                    double reach) {
+    return coarse.calculated && coarse.swept && coarse.breaches.empty() &&
+           (!best || coarse.objective(o) >= *best - reach);
+}
+
+void take_best(const std::vector<Evaluation>& coarse, std::optional<double>& best, Objective o) {
+    for (const Evaluation& e : coarse) {
+        if (e.calculated && e.swept && e.breaches.empty() && (!best || e.objective(o) > *best)) {
+            best = e.objective(o);
+        }
+    }
+}
+
+Evaluation Evaluator::before_sweep(const Variables& v, std::size_t& segments) const {
     Evaluation e;
     const Candidate c = make_candidate(v, limits.band);
     e.variables = c.variables;
@@ -80,37 +96,68 @@ Evaluation Evaluator::evaluate(const Variables& v) const {
     e.boom = c.boom_metres();
     e.breaches = breaches_before_sweep(e.boom, int(c.design.N), limits);
     const analysis::BuilderModel model = candidate_model(c, limits.band.to, limits.tubes);
+    const std::string crowded = crowding_refusal(model);
+    if (!crowded.empty()) e.breaches.push_back({Limit::Model, 1, 0, crowded});
     const std::string broken = model_refusal(model);
     if (!broken.empty()) e.breaches.push_back({Limit::Model, 1, 0, broken});
-    if (!e.breaches.empty()) {
-        e.fitness = fitness_of(e, objective);
-        return e;
-    }
+    e.fitness = fitness_of(e, objective);
+    segments = 0;
+    for (const analysis::AntennaElement& el : model.elements) segments += std::size_t(el.segments);
+    return e;
+}
 
-    std::size_t n = 0;
-    for (const analysis::AntennaElement& el : model.elements) n += std::size_t(el.segments);
-    TaskResult first = run_round(*this, v, n, first_frequencies(limits.band, v.TAU));
-    TaskResult second;
-    if (!first.abandoned && first.error.empty()) {
-        const double z0 = limits.z0 * band_figures(first.points, limits.z0, limits.baluns).balun;
-        const std::vector<double> more = refined_frequencies(first.points, z0);
-        if (!more.empty()) second = run_round(*this, v, n, more);
-    }
-    e.abandoned = first.abandoned || second.abandoned;
-    const std::string error = first.error.empty() ? second.error : first.error;
+// The figures of a swept design, or its engine's error.
+void Evaluator::take(Evaluation& e, std::vector<PointFigures> points, bool abandoned,
+                     const std::string& error) const {
+    e.abandoned = abandoned;
     if (!error.empty()) {
         e.breaches.push_back({Limit::Engine, 1, 0, error});
         e.fitness = fitness_of(e, objective);
-        return e;
+        return;
     }
-    std::vector<PointFigures> points = std::move(first.points);
-    points.insert(points.end(), second.points.begin(), second.points.end());
     std::sort(points.begin(), points.end(),
               [](const PointFigures& a, const PointFigures& b) { return a.mhz < b.mhz; });
     e.swept = !e.abandoned;
     e.figures = band_figures(points, limits.z0, limits.baluns);
     e.breaches = breaches_of(e.figures, limits);
     e.fitness = fitness_of(e, objective);
+}
+
+Evaluation Evaluator::evaluate(const Variables& v, const std::vector<PointFigures>& known) const {
+    std::size_t n = 0;
+    Evaluation e = before_sweep(v, n);
+    if (!e.calculated || !e.breaches.empty()) return e;
+    std::vector<double> wanted;
+    for (double f : first_frequencies(limits.band, v.TAU)) {
+        const bool have = std::any_of(known.begin(), known.end(),
+                                      [&](const PointFigures& k) { return k.mhz == f; });
+        if (!have) wanted.push_back(f);
+    }
+    TaskResult first = run_round(*this, v, n, wanted);
+    first.points.insert(first.points.end(), known.begin(), known.end());
+    std::sort(first.points.begin(), first.points.end(),
+              [](const PointFigures& a, const PointFigures& b) { return a.mhz < b.mhz; });
+    TaskResult second;
+    if (!first.abandoned && first.error.empty()) {
+        const double z0 = limits.z0 * band_figures(first.points, limits.z0, limits.baluns).balun;
+        const std::vector<double> more = refined_frequencies(first.points, z0);
+        if (!more.empty()) second = run_round(*this, v, n, more);
+    }
+    std::vector<PointFigures> points = std::move(first.points);
+    points.insert(points.end(), second.points.begin(), second.points.end());
+    take(e, std::move(points), first.abandoned || second.abandoned,
+         first.error.empty() ? second.error : first.error);
+    return e;
+}
+
+Evaluation Evaluator::screen(const Variables& v, std::vector<PointFigures>& points) const {
+    std::size_t n = 0;
+    Evaluation e = before_sweep(v, n);
+    if (!e.calculated || !e.breaches.empty()) return e;
+    TaskResult r = run_round(*this, v, n, coarse_frequencies(limits.band, v.TAU));
+    if (r.error.empty()) points = r.points;
+    take(e, std::move(r.points), r.abandoned, r.error);
+    e.screened = true;
     return e;
 }
 
@@ -118,6 +165,25 @@ std::vector<Evaluation> Evaluator::evaluate_all(const std::vector<Variables>& ba
     std::vector<Evaluation> out(batch.size());
     each_on_a_thread(
         batch.size(), [&](std::size_t i) { out[i] = evaluate(batch[i]); }, [&] { pool.abandon(); });
+    return out;
+}
+
+std::vector<Evaluation> Evaluator::evaluate_staged(const std::vector<Variables>& batch,
+                                                   std::optional<double>& best,
+                                                   double reach) const {
+    // Held to the best of the batches before, so that no design waits on
+    // the others' coarse sweeps.
+    std::vector<Evaluation> coarse(batch.size()), out(batch.size());
+    each_on_a_thread(
+        batch.size(),
+        [&](std::size_t i) {
+            std::vector<PointFigures> points;
+            coarse[i] = screen(batch[i], points);
+            out[i] = worth_sweeping(coarse[i], best, objective, reach) ? evaluate(batch[i], points)
+                                                                       : coarse[i];
+        },
+        [&] { pool.abandon(); });
+    take_best(coarse, best, objective);
     return out;
 }
 

@@ -17,6 +17,24 @@ Limits with_margins(Limits l) {
     return l;
 }
 
+Limits with_margins(Limits l, const std::vector<Spread>& spreads) {
+    if (spreads.empty()) return with_margins(l);
+    double swr = -1, fb = -100;
+    for (const Spread& s : spreads) {
+        swr = std::max(swr, s.swr);
+        fb = std::max(fb, s.fb);
+    }
+    // What the dense check lost on these designs, and a little more.
+    l.swr_max -= std::clamp(swr + 0.02, 0.02, 0.3);
+    l.fb_min += std::clamp(fb + 0.25, 0.25, 3.0);
+    return l;
+}
+
+Spread spread_of(const BandFigures& search, const BandFigures& dense, const BandFigures& doubled) {
+    return {std::max(dense.swr_max, doubled.swr_max) - search.swr_max,
+            search.fb_min - std::min(dense.fb_min, doubled.fb_min)};
+}
+
 namespace {
 
 template <typename Get>

@@ -29,6 +29,21 @@ struct Limits {
 // within the limits: SWR 0.1 under, F/B 1 dB over.
 Limits with_margins(Limits limits);
 
+struct BandFigures;
+// How much worse one design's dense check found it than its search
+// sweep: SWR higher by `swr`, F/B lower by `fb` dB (negative: better).
+struct Spread {
+    double swr = 0;
+    double fb = 0;
+};
+// The margins the run's own designs need: the worst spread and a little
+// more (at least SWR 0.02 and F/B 0.25 dB, at most 0.3 and 3 dB); the
+// fixed margins when there is no spread.
+Limits with_margins(Limits limits, const std::vector<Spread>& spreads);
+// The spread of a design: the dense check's figures, and at twice the
+// segments, against the search sweep's.
+Spread spread_of(const BandFigures& search, const BandFigures& dense, const BandFigures& doubled);
+
 struct BandFigures {
     double gain_min = 0, gain_mean = 0, gain_max = 0;  // dBi
     double fb_min = 0;                                 // dB

@@ -150,6 +150,22 @@ const Row option_rows[] = {
              throw UsageError("--objective must be weakest or mean");
          }
      }},
+    {"--algorithm", "pso|de|sade|cmaes",
+     "the global search: particle swarm, or on islands\ndifferential evolution, its "
+     "self-adaptive form, CMA-ES",
+     [](Options& o, V n, V v) {
+         const std::pair<const char*, Algorithm> names[] = {{"pso", Algorithm::Swarm},
+                                                            {"de", Algorithm::Evolution},
+                                                            {"sade", Algorithm::SelfAdaptive},
+                                                            {"cmaes", Algorithm::Cmaes}};
+         for (const auto& [name, a] : names) {
+             if (lower(v) == name) {
+                 o.algorithm = a;
+                 return;
+             }
+         }
+         throw UsageError(std::string(n) + " must be pso, de, sade or cmaes, not '" + v + "'");
+     }},
     {"--pareto", "FILE.csv", "the front of weakest gain against boom and elements",
      [](Options& o, V n, V v) { o.pareto = file_name(n, v); }},
     {"--evaluations", "N",
@@ -229,6 +245,9 @@ Options parse_options(const std::vector<std::string>& args) {
         throw UsageError("--evaluations must be at least " +
                          std::to_string(least_evaluations(pareto)) + ", one population" +
                          (pareto ? " of the front's search" : ""));
+    }
+    if (pareto && o.algorithm != Algorithm::Swarm) {
+        throw UsageError("--algorithm and --pareto do not go together: the front is NSGA-II's");
     }
     check_distinct(o);
     return o;

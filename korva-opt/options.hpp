@@ -13,6 +13,11 @@ namespace optimise {
 
 enum class Objective { Weakest, Mean };
 
+// The global search: pagmo2's particle swarm, a generation a batch; or
+// differential evolution, its self-adaptive form, or CMA-ES, each on
+// islands of their own that never exchange designs.
+enum class Algorithm { Swarm, Evolution, SelfAdaptive, Cmaes };
+
 struct Range {
     double low = 0;
     double high = 0;
@@ -32,6 +37,7 @@ struct Options {
     std::vector<double> tubes;            // --tubes, metres: none, the taper itself
     bool taper_free = false;              // --taper free: the front may be the thicker
     Objective objective = Objective::Weakest;
+    Algorithm algorithm = Algorithm::Swarm;
     std::string pareto;  // the front's CSV; empty for one best design
     unsigned seed = 1;
     int evaluations = 800;

@@ -189,7 +189,9 @@ Problem make_problem(const Options& o) {
     Space& s = p.space;
     s.band = l.band;
     s.boom_max = l.boom_max;
-    s.f1 = {0.75 * l.band.from, l.band.from};
+    // The rear element from 0.95 half-waves at the band's low end: the
+    // designer's own end effect then still covers it.
+    s.f1 = {0.75 * l.band.from, l.band.from / 0.95};
     if (o.feeder_range) s.feeder = *o.feeder_range;
     if (o.diameter_range) {
         s.rear = s.front = *o.diameter_range;

@@ -10,8 +10,11 @@
 #include <nlopt.hpp>
 #include <optional>
 #include <pagmo/algorithm.hpp>
+#include <pagmo/algorithms/cmaes.hpp>
+#include <pagmo/algorithms/de.hpp>
 #include <pagmo/algorithms/nsga2.hpp>
 #include <pagmo/algorithms/pso_gen.hpp>
+#include <pagmo/algorithms/sade.hpp>
 #include <pagmo/batch_evaluators/member_bfe.hpp>
 #include <pagmo/bfe.hpp>
 #include <pagmo/population.hpp>
@@ -42,6 +45,10 @@ struct Shared {
     SearchState state;
     SearchProgress progress;
     bool ended = false;  // a batch came back abandoned
+    // Screening: the reach, none for every design swept in full; the best
+    // coarse objective so far.
+    std::optional<double> reach;
+    std::optional<double> best_coarse;
 
     void record(std::vector<Evaluation> batch, std::vector<Evaluation>& into) {
         std::lock_guard lock(mutex);
@@ -66,8 +73,15 @@ pagmo::vector_double objectives(const Evaluation& e, bool pareto) {
     return {e.fitness, e.fitness, e.fitness};
 }
 
+// An island's own evaluations and screening, apart from the others'.
+struct Island {
+    std::vector<Evaluation> history;
+    std::optional<double> best_coarse;
+};
+
 struct Problem {
     std::shared_ptr<Shared> shared;
+    Island* island = nullptr;  // none: the batch-evaluated search
 
     pagmo::vector_double fitness(const pagmo::vector_double& x) const { return batch_fitness(x); }
 
@@ -77,12 +91,15 @@ struct Problem {
             batch.push_back(from_vector(
                 shared->space, {dvs.begin() + long(i), dvs.begin() + long(i + variable_count)}));
         }
-        std::vector<Evaluation> done = shared->evaluator->evaluate_all(batch);
+        std::optional<double>& best_coarse = island ? island->best_coarse : shared->best_coarse;
+        std::vector<Evaluation> done =
+            shared->reach ? shared->evaluator->evaluate_staged(batch, best_coarse, *shared->reach)
+                          : shared->evaluator->evaluate_all(batch);
         pagmo::vector_double f;
         for (const Evaluation& e : done) {
             for (double v : objectives(e, shared->pareto)) f.push_back(v);
         }
-        shared->record(std::move(done), shared->history);
+        shared->record(std::move(done), island ? island->history : shared->history);
         return f;
     }
     bool has_batch_fitness() const { return true; }
@@ -165,6 +182,56 @@ void global_search(Shared& shared, const SearchSettings& s, const Budget& b) {
         if (!s.pareto && !shared.best && !shared.set_aside && g >= std::max(2, generations / 3)) {
             set_aside_unmet(shared);
         }
+    }
+}
+
+// At most this many islands, as the budget allows, whatever the cores:
+// each its own seed, population and share of the budget, so that the
+// result is the same for any --jobs.
+constexpr int islands_at_most = 8;
+constexpr int island_least = 7;  // sade's least population
+
+pagmo::algorithm island_algorithm(Algorithm a, unsigned seed) {
+    // No tolerance ends a generation early: the budget ends the search.
+    if (a == Algorithm::Evolution) return pagmo::algorithm{pagmo::de(1, 0.8, 0.9, 2, 0, 0, seed)};
+    if (a == Algorithm::SelfAdaptive) {
+        return pagmo::algorithm{pagmo::sade(1, 2, 1, 0, 0, true, seed)};
+    }
+    return pagmo::algorithm{pagmo::cmaes(1, -1, -1, -1, -1, 0.3, 0, 0, true, true, seed)};
+}
+
+bool islands_fit(const Budget& b) { return b.global >= island_least; }
+
+void island_search(Shared& shared, const SearchSettings& s, const Budget& b) {
+    const int count = std::clamp(b.global / (2 * island_least), 1, islands_at_most);
+    const int share = b.global / count;
+    const int size = std::clamp(share / 8, island_least, 20);
+    std::vector<Island> islands{std::size_t(count)};
+    each_on_a_thread(
+        islands.size(),
+        [&](std::size_t i) {
+            Island& island = islands[i];
+            pagmo::problem problem{
+                Problem{std::shared_ptr<Shared>(&shared, [](Shared*) {}), &island}};
+            const unsigned seed = s.seed + unsigned(i);
+            pagmo::population pop(problem, pagmo::population::size_type(size), seed);
+            if (i == 0 && s.start) {
+                std::vector<double> x = to_vector(s.space, *s.start);
+                const std::vector<double> lo = lower_bounds(s.space), hi = upper_bounds(s.space);
+                for (std::size_t k = 0; k < x.size(); ++k) x[k] = std::clamp(x[k], lo[k], hi[k]);
+                pop.set_x(0, x);
+            }
+            pagmo::algorithm algo = island_algorithm(s.algorithm, seed);
+            while (!ended(shared, *shared.evaluator) &&
+                   int(island.history.size()) + size <= share) {
+                const std::size_t before = island.history.size();
+                pop = algo.evolve(pop);
+                if (island.history.size() == before) break;
+            }
+        },
+        [&] { shared.evaluator->pool.abandon(); });
+    for (Island& island : islands) {
+        for (Evaluation& e : island.history) shared.history.push_back(std::move(e));
     }
 }
 
@@ -300,18 +367,29 @@ SearchOutcome run_search(const Evaluator& population, const Evaluator& polish,
     shared.pareto = s.pareto;
     shared.space = s.space;
     shared.progress = progress;
+    if (!s.pareto) shared.reach = s.reach;
     const Budget b = budget_of(s.evaluations, s.pareto);
     shared.state.budget = s.evaluations;
-    if (b.population >= 2) global_search(shared, s, b);
+    if (!s.pareto && s.algorithm != Algorithm::Swarm && islands_fit(b)) {
+        island_search(shared, s, b);
+    } else if (b.population >= 2) {
+        global_search(shared, s, b);
+    }
 
     const int left = s.evaluations - int(shared.history.size());
     if (!s.pareto && left >= 4 && !ended(shared, population)) {
-        if (shared.set_aside) {
+        const std::vector<Evaluation> starts = polish_starts(shared.history, 2);
+        std::optional<Limits> limits;
+        if (s.polish_limits && !ranked(shared.history).empty()) limits = s.polish_limits(starts);
+        if (limits || shared.set_aside) {
             shared.relaxed_polish.emplace(polish);
-            shared.relaxed_polish->limits = shared.relaxed->limits;
+            if (limits) shared.relaxed_polish->limits = *limits;
+            if (shared.set_aside) {
+                shared.relaxed_polish->limits =
+                    without(shared.relaxed_polish->limits, *shared.set_aside);
+            }
         }
         const Evaluator& polisher = shared.relaxed_polish ? *shared.relaxed_polish : polish;
-        const std::vector<Evaluation> starts = polish_starts(shared.history, 2);
         shared.polished.resize(starts.size());
         shared.state.polishing = true;
         const int share = left / std::max(1, int(starts.size()));

@@ -17,8 +17,16 @@ struct SearchSettings {
     unsigned seed = 1;
     int evaluations = 800;
     Objective objective = Objective::Weakest;
+    Algorithm algorithm = Algorithm::Swarm;
     bool pareto = false;
     std::optional<Variables> start;  // put in the first population
+    // Each population design screened on the coarse sweep, swept in full
+    // when within this many dB of the best coarse objective; none: all in
+    // full.  Never for the front.
+    std::optional<double> reach = 1.0;
+    // The polish's limits, margins included, from the dense check of its
+    // starts; none, or its answer none: the polish evaluator's own.
+    std::function<std::optional<Limits>(const std::vector<Evaluation>&)> polish_limits;
 };
 
 struct SearchState {

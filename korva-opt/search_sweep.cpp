@@ -34,6 +34,14 @@ std::vector<double> first_frequencies(const analysis::FrequencyRange& band, doub
     return mhz;
 }
 
+std::vector<double> coarse_frequencies(const analysis::FrequencyRange& band, double tau) {
+    const std::vector<double> all = first_frequencies(band, tau);
+    std::vector<double> mhz;
+    for (std::size_t i = 0; i < all.size(); i += 2) mhz.push_back(all[i]);
+    if (mhz.back() != all.back()) mhz.push_back(all.back());
+    return mhz;
+}
+
 std::vector<double> refined_frequencies(const std::vector<PointFigures>& p, double z0) {
     const std::size_t n = p.size();
     std::vector<bool> gap(n > 0 ? n - 1 : 0, false);

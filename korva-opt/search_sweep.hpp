@@ -27,6 +27,9 @@ struct PointFigures {
 // At least six points a log-period (a frequency ratio of 1 / TAU), evenly
 // on a log scale, the band's ends included.
 std::vector<double> first_frequencies(const analysis::FrequencyRange& band, double tau);
+// Every other one of those, both ends kept (three a log-period): the
+// screening sweep, its frequencies exactly the first round's.
+std::vector<double> coarse_frequencies(const analysis::FrequencyRange& band, double tau);
 
 // Between neighbours whose gain differs by more than half a dB or whose
 // F/B by more than 3 dB, and on both sides of every local minimum of gain

@@ -104,6 +104,7 @@ TEST(OptimiseOptions, TheUsageListsWhatTheParserTakes) {
                                                      {"FILE.LPD", "b.lpd"},
                                                      {"FILE", "f.png"},
                                                      {"weakest|mean", "mean"},
+                                                     {"pso|de|sade|cmaes", "de"},
                                                      {"D,D,...", "6,8mm"},
                                                      {"free", "free"},
                                                      {"FILE.json", "r.json"},
@@ -123,7 +124,7 @@ TEST(OptimiseOptions, TheUsageListsWhatTheParserTakes) {
         EXPECT_NO_THROW(parse_options(args)) << line;
         ++listed;
     }
-    EXPECT_EQ(listed, 29);
+    EXPECT_EQ(listed, 30);
 }
 
 }  // namespace
