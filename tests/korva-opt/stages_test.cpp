@@ -24,7 +24,7 @@ Evaluation coarse(double weakest, bool within = true) {
     e.calculated = e.swept = e.screened = true;
     e.figures.gain_min = weakest;
     e.figures.gain_mean = weakest + 0.3;
-    if (!within) e.breaches.push_back({optimise::Limit::Swr, 2.4, 2});
+    if (!within) e.breaches.push_back({optimise::Limit::Swr, 2.4, 2, ""});
     return e;
 }
 
