@@ -88,7 +88,7 @@ Checked dense_check(const Candidate& candidate, const Limits& limits, int search
 
     // The same antenna at twice the segments, through the balun chosen.
     Limits through = limits;
-    through.baluns = {c.figures.balun};
+    through.baluns.assign(1, c.figures.balun);
     c.doubled = swept(candidate_deck(candidate.design, analysis::doubled(c.model)), through,
                       search_points, nec2c, jobs, false)
                     .figures;
