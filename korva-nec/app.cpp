@@ -120,20 +120,13 @@ struct OutputFiles {
     }
 };
 
-// KORVA_NEC2C_TIME_LIMIT, seconds: the longest any nec2c run may take,
-// when shorter than the limit worked out for its deck; zero when unset.
-std::chrono::seconds time_limit_from_environment() {
-    const char* text = std::getenv("KORVA_NEC2C_TIME_LIMIT");
-    if (text == nullptr || *text == '\0') return std::chrono::seconds(0);
-    long seconds = 0;
-    const char* end = text + std::strlen(text);
-    const auto [at, err] = std::from_chars(text, end, seconds);
-    if (err != std::errc() || at != end || seconds <= 0) {
-        throw InputError(std::string("KORVA_NEC2C_TIME_LIMIT must be a whole number of seconds "
-                                     "above 0, not '") +
-                         text + "'");
+// The engine, under the environment's time limit when one is set.
+Engine engine_for(const std::filesystem::path& nec2c, int chunks) {
+    try {
+        return Engine(nec2c, chunks);
+    } catch (const EngineError& e) {
+        throw InputError(e.what());
     }
-    return std::chrono::seconds(seconds);
 }
 
 SweepResult sweep_with_progress(const Options& o, const Deck& deck, const SweepSettings& s,
@@ -224,7 +217,7 @@ int analyse(const Options& o, std::string& doing) {
 
     doing = "making the output files ready";
     OutputFiles files(o);
-    Engine engine(*nec2c, s.chunks, time_limit_from_environment());
+    Engine engine = engine_for(*nec2c, s.chunks);
     doing = "analysing " + o.file;
     const SweepResult sweep = sweep_with_progress(o, *src.deck, s, engine);
     Summary summary = summarise(sweep, src.estimate, src.band);
