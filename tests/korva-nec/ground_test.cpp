@@ -100,6 +100,17 @@ TEST(GroundRunTest, TakeOffAngleAndGainAgreeWithNec2cOverAverageGround) {
         EXPECT_NEAR(std::stod(rows[r][takeoff]), tops[r - 1].elevation, 1);
         EXPECT_NEAR(std::stod(rows[r][gain]), tops[r - 1].gain, 0.1);
     }
+
+    // The record stands at its height over its ground when analysed again.
+    const Outcome again = run_korva_nec(
+        {"r.json", "--points", "3", "--jobs", "2", "--elevation", "10", "--csv", "again.csv"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const auto again_rows = csv_rows(read_file("again.csv"));
+    ASSERT_EQ(again_rows.size(), rows.size());
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(again_rows[r][column(again_rows[0], "takeoff_deg")], rows[r][takeoff]);
+        EXPECT_EQ(again_rows[r][column(again_rows[0], "gain_takeoff_dbi")], rows[r][gain]);
+    }
 }
 
 TEST(GroundRunTest, ADipoleOverPerfectGroundRisesWhereImageTheorySays) {
