@@ -167,6 +167,7 @@ Source deck_source(const AnalysisRequest& o, const std::string& text) {
     s.title = std::filesystem::path(o.file).filename().string();
     if (!s.deck->title().empty()) s.title += ": " + s.deck->title();
     s.deck_extended = asks_extended_kernel(text);
+    s.deck_text = text;
     return s;
 }
 
@@ -245,7 +246,8 @@ void place_source(Source& src, const AnalysisRequest& o, Engine& engine) {
     try {
         const NecOutput out = engine.run({{bare, 0, time_limit_for(0)}}).front();
         check_clearance(out.segments, p, own);
-        src.deck = std::make_unique<Deck>(placed_deck_text(bare, p));
+        src.deck = std::make_unique<Deck>(
+            placed_deck_text(src.deck_text.empty() ? bare : src.deck_text, p));
     } catch (const GroundError& e) {
         throw InputError(o.file + ": " + e.what());
     } catch (const DeckError& e) {

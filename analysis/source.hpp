@@ -69,6 +69,7 @@ struct Source {
     std::optional<AntennaRecord> record;
     std::string model_text;      // which model ran: "builder's model, extended kernel"
     bool deck_extended = false;  // a deck's own EK card
+    std::string deck_text;       // a deck's own text, as read
     // Over ground: where the deck stands (its text already placed), and
     // the ground it stands over.
     std::optional<Placement> placement;

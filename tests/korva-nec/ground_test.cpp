@@ -134,5 +134,48 @@ TEST(GroundRunTest, ADipoleOverPerfectGroundRisesWhereImageTheorySays) {
     }
 }
 
+// A deck's own ground is kept at the height asked, and what cannot stand
+// over ground is refused with its reason and nothing written.
+TEST(GroundRunTest, ADecksOwnGroundIsKeptAndAClashIsRefused) {
+    REQUIRE_NEC2C();
+    ScopedTempDir dir;
+    testing_support::copy_fixture("designer/typical.lpd");
+    write_file("own.nec",
+               "CM dipole over its own perfect ground\nCE\nGW 1 21 0 -0.5 5 0 0.5 5 0.001\n"
+               "GE 1\nGN 1\nEX 0 1 11 0 1 0\nFR 0 1 0 0 142 0\nEN\n");
+    // Moved up by 2 m to 7 m: the deck's own FR card and its perfect ground.
+    const Outcome kept = run_korva_nec(
+        {"own.nec", "--height", "2m", "--points", "2", "--jobs", "2", "--csv", "o.csv"});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    const auto rows = csv_rows(read_file("o.csv"));
+    const std::size_t mhz = column(rows[0], "mhz"), takeoff = column(rows[0], "takeoff_deg");
+    EXPECT_EQ(rows[1][mhz], "127.80");  // 10 % either side of its FR card
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const double lambda = 299.792458 / std::stod(rows[r][mhz]);
+        EXPECT_NEAR(std::stod(rows[r][takeoff]), std::asin(lambda / 28) * 180 / M_PI, 1);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"own.nec", "--height", "2m", "--ground", "average"},
+              "korva-nec: own.nec: the deck has a ground of its own"},
+             {{"typical.lpd", "--ground", "average"},
+              "korva-nec: --ground: the antenna needs a --height"},
+             {{"typical.lpd", "--height", "3m", "--polarisation", "vertical"},
+              "korva-nec: typical.lpd: the structure reaches 5.471 m below its boom"},
+             {{"typical.lpd", "--height", "15m", "--ground", "mud"},
+              "korva-nec: --ground: unknown ground 'mud'"},
+         }) {
+        std::vector<std::string> args = c.args;
+        for (const char* more : {"--points", "2", "--csv", "refused.csv"}) args.push_back(more);
+        const Outcome refused = run_korva_nec(args);
+        EXPECT_EQ(refused.status, 2) << c.message;
+        EXPECT_EQ(refused.err.rfind(c.message, 0), 0u) << refused.err;
+        EXPECT_FALSE(fs::exists("refused.csv"));
+    }
+}
+
 }  // namespace
 }  // namespace analysis_test
