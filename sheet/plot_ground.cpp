@@ -91,8 +91,9 @@ void elevation_grid(cairo_t* cr, const Scale& s, const std::vector<double>& mark
                 std::to_string(a <= 90 ? a : 180 - a), 10, 0.5);
     }
     {
-        const Dashed dashed(cr, 2, 3);
+        const Dashed dashed(cr, 4, 3);
         set(cr, black);
+        cairo_set_line_width(cr, 1.5);
         for (double e : marks) {
             cairo_move_to(cr, s.cx, s.cy);
             cairo_line_to(cr, s.x(s.radius, e), s.y(s.radius, e));
@@ -146,11 +147,16 @@ void elevation_line(cairo_t* cr, const Scale& s, const Point& p, double azimuth)
 
 }  // namespace
 
+HalfPlane elevation_half_plane(const Box& panel) {
+    const double radius = std::min((panel.w - 90) / 2, panel.h - 62 - 70);
+    return {panel.x + panel.w / 2, panel.y + 52 + radius, radius};
+}
+
 void draw_elevation_cut(cairo_t* cr, const PlotSheet& sheet, const Box& box) {
     panel_title(cr, box, "Elevation over ground");
     const SweepResult& sweep = *sheet.sweep;
-    const double radius = std::min((box.w - 90) / 2, box.h - 62 - 70);
-    const Scale s{box.x + box.w / 2, box.y + 52 + radius, radius, outer_gain(sweep)};
+    const HalfPlane half = elevation_half_plane(box);
+    const Scale s{half.cx, half.cy, half.radius, outer_gain(sweep)};
     set(cr, black);
     text_at(cr, box.x + box.w / 2, box.y + 36, "front to the right; dots: the take-off angle", 10,
             0.5);
