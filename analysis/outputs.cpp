@@ -45,6 +45,13 @@ std::string csv_text(const SweepResult& sweep, const std::vector<double>& z0) {
                                   "fr_db", "phi_deg", "theta_deg", "bw_e_deg", "bw_h_deg"};
     for (double z : z0) head.push_back("swr_" + z0_text(z));
     for (double z : z0) head.push_back("net_" + z0_text(z));
+    if (sweep.over_ground) {
+        for (const char* h :
+             {"takeoff_deg", "gain_takeoff_dbi", "fb_takeoff_db", "bw_takeoff_deg"}) {
+            head.push_back(h);
+        }
+        for (double e : sweep.elevations) head.push_back("gain_el" + z0_text(e) + "_dbi");
+    }
     std::string text = csv_line(head);
     const int decimals = frequency_decimals(sweep.points);
     for (const Point& p : sweep.points) {
@@ -60,6 +67,11 @@ std::string csv_text(const SweepResult& sweep, const std::vector<double>& z0) {
         }
         for (std::size_t k = 0; k < z0.size(); ++k) {
             row.push_back(k < p.net.size() ? cell(p.net[k], db_text) : "");
+        }
+        if (sweep.over_ground) {
+            for (std::string& c : elevation_cells(p, sweep.elevations)) {
+                row.push_back(c == "-" ? "" : c);
+            }
         }
         text += csv_line(row);
     }

@@ -128,11 +128,6 @@ Source record_source(const AnalysisRequest& o, const std::string& text) {
     } catch (const RecordError& e) {
         throw InputError(o.file + ": " + e.what());
     }
-    if (r.height_m || r.ground) {
-        throw InputError(o.file +
-                         ": the record stands over ground, and korva-nec analyses an "
-                         "antenna in free space");
-    }
     const std::string name = std::filesystem::path(o.file).filename().string();
     BuilderModel m = record_model(r);
     // Checked at the top of the band analysed, which may lie above the record's.
@@ -156,6 +151,18 @@ Source record_source(const AnalysisRequest& o, const std::string& text) {
               " elements, feeder " + z0_text(r.feeder_ohm) + " ohm, Z0 " + z0_text(r.z0_ohm) +
               " ohm through " + z0_text(r.balun_ratio) + ":1";
     r.figures.reset();
+    if (r.height_m && !o.height) {
+        s.placement = Placement{*r.height_m, Polarisation::Horizontal, std::nullopt};
+    }
+    if (r.ground && !o.ground) {
+        Ground g;
+        g.name = r.ground->name;
+        g.free = false;
+        g.perfect = lower(r.ground->name) == "perfect";
+        g.epsilon = r.ground->epsilon;
+        g.sigma = r.ground->sigma_s_per_m;
+        s.ground = g;
+    }
     s.record = r;
     return s;
 }
@@ -172,6 +179,7 @@ Source deck_source(const AnalysisRequest& o, const std::string& text) {
     s.title = std::filesystem::path(o.file).filename().string();
     if (!s.deck->title().empty()) s.title += ": " + s.deck->title();
     s.deck_extended = asks_extended_kernel(text);
+    s.deck_text = text;
     return s;
 }
 
@@ -237,6 +245,41 @@ std::string model_text(const BuilderModel& model) {
                                                        : "thin-wire kernel");
 }
 
+void place_source(Source& src, const AnalysisRequest& o, Engine& engine) {
+    std::optional<double> height = o.height;
+    if (!height && src.placement) height = src.placement->height;
+    std::optional<Ground> ground = o.ground ? o.ground : src.ground;
+    if (!height) {
+        if (ground && !ground->free) throw UsageError("--ground: the antenna needs a --height");
+        if (o.polarisation) throw UsageError("--polarisation applies over ground (--height)");
+        if (!o.elevations.empty()) throw UsageError("--elevation applies over ground (--height)");
+        return;
+    }
+    if (ground && ground->free) return;  // a height in free space changes nothing
+    const bool own = !src.deck->free_space();
+    if (!ground && !own) ground = ground_named("average");
+    Placement p{*height, o.polarisation.value_or(Polarisation::Horizontal), ground};
+    const std::string bare = src.deck->with_cards({});
+    try {
+        const NecOutput out = engine.run({{bare, 0, time_limit_for(0)}}).front();
+        check_clearance(out.segments, p, own);
+        src.deck = std::make_unique<Deck>(
+            placed_deck_text(src.deck_text.empty() ? bare : src.deck_text, p));
+    } catch (const GroundError& e) {
+        throw InputError(o.file + ": " + e.what());
+    } catch (const DeckError& e) {
+        throw InputError(o.file + ": " + e.what());
+    } catch (const EngineError& e) {
+        throw InputError(o.file + ": " + e.what());
+    }
+    src.placement = p;
+    src.ground = ground;
+    if (src.record) {
+        src.record->height_m = p.height;
+        if (ground) src.record->ground = RecordGround{ground->name, ground->epsilon, ground->sigma};
+    }
+}
+
 SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src) {
     SweepSettings s;
     FrequencyRange range{299.8 * 0.9, 299.8 * 1.1};  // nec2c's own frequency without an FR card
@@ -281,6 +324,16 @@ SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src) {
     s.beam = src.beam;
     s.wire = src.wire;
     s.symmetric = src.design;
+    if (src.placement && !src.deck->free_space()) {
+        s.symmetric = false;
+        if (s.wire) s.wire = placed_direction(*s.wire, src.placement->polarisation);
+        SweepSettings::OverGround g;
+        g.ground = src.ground.value_or(Ground{"the deck's own", false, false, 1, 0});
+        g.height = src.placement->height;
+        g.polarisation = src.placement->polarisation;
+        g.elevations = o.elevations;
+        s.over_ground = g;
+    }
     return s;
 }
 

@@ -15,6 +15,8 @@
 #include "analysis/summary.hpp"
 #include "analysis/sweep.hpp"
 #include "nec/deck.hpp"
+#include "nec/engine.hpp"
+#include "nec/ground.hpp"
 #include "nec/pattern.hpp"
 
 namespace analysis {
@@ -44,6 +46,12 @@ struct AnalysisRequest {
     ModelChoice model = ModelChoice::Builder;
     std::vector<double> tubes_m;  // stocked tubes, metres; none: each element its taper
     bool taper_free = false;      // a rear element thinner than the front one is taken
+    // Where the antenna stands: the boom's height, metres, and the ground
+    // asked (nullopt: a record's, a deck's own, else average under a height).
+    std::optional<double> height;
+    std::optional<Ground> ground;
+    std::optional<Polarisation> polarisation;
+    std::vector<double> elevations;  // degrees, where the gain over ground is given
 };
 
 struct Source {
@@ -63,6 +71,11 @@ struct Source {
     std::optional<AntennaRecord> record;
     std::string model_text;      // which model ran: "builder's model, extended kernel"
     bool deck_extended = false;  // a deck's own EK card
+    std::string deck_text;       // a deck's own text, as read
+    // Over ground: where the deck stands (its text already placed), and
+    // the ground it stands over.
+    std::optional<Placement> placement;
+    std::optional<Ground> ground;
 };
 
 // Why a design's taper is not one a builder takes ("" when it is): "the
@@ -88,6 +101,11 @@ std::string model_text(const BuilderModel& model);
 
 // Reads FILE and makes its deck.  Raises UsageError or InputError.
 Source load_source(const AnalysisRequest& o);
+
+// Puts the source's deck at the height and over the ground the request
+// (or a record) asks, checking the clearance on nec2c's own segments of
+// it; nothing when neither asks for one.  Raises InputError.
+void place_source(Source& src, const AnalysisRequest& o, Engine& engine);
 
 // The sweep the options ask for.  Raises UsageError.
 SweepSettings sweep_settings(const AnalysisRequest& o, const Source& src);

@@ -204,6 +204,12 @@ std::string z0_text(double z0) {
 }
 
 double beam_offset(const Point& p, Direction reference) {
+    // Over ground the elevation of the beam moves with frequency, as it
+    // must: only its azimuth is judged.
+    if (p.elevation) {
+        const double d = std::fmod(std::abs(p.figures.beam.phi - reference.phi), 360.0);
+        return std::min(d, 360 - d);
+    }
     return angle_between(unit(p.figures.beam), unit(reference));
 }
 
@@ -212,6 +218,36 @@ int frequency_decimals(const std::vector<Point>& points) {
     for (const Point& p : points) mhz.push_back(p.mhz);
     return shown_decimals(mhz, most_decimals);
 }
+
+namespace {
+
+GroundSpreads ground_spreads(const SweepResult& sweep) {
+    const std::vector<Point>& pts = sweep.points;
+    auto of = [&](double ElevationFigures::*figure) {
+        return spread(
+            pts, [figure](const Point& p) { return p.elevation ? (*p.elevation).*figure : nan; });
+    };
+    GroundSpreads g;
+    g.takeoff = of(&ElevationFigures::takeoff);
+    g.gain = of(&ElevationFigures::gain);
+    g.fb = of(&ElevationFigures::fb);
+    g.beamwidth = of(&ElevationFigures::beamwidth);
+    g.elevations = sweep.elevations;
+    for (std::size_t k = 0; k < sweep.elevations.size(); ++k) {
+        g.gain_at.push_back(spread(pts, [k](const Point& p) {
+            return p.elevation && k < p.elevation->gain_at.size() ? p.elevation->gain_at[k] : nan;
+        }));
+    }
+    for (const Point& p : pts) {
+        if (!p.elevation || !p.elevation->high_lobe) continue;
+        if (!g.high_lobe) g.high_lobe = FrequencyRange{p.mhz, p.mhz};
+        g.high_lobe->to = p.mhz;
+        g.high_lobe_elevation = std::max(g.high_lobe_elevation, p.elevation->high_lobe->elevation);
+    }
+    return g;
+}
+
+}  // namespace
 
 Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
                   std::optional<FrequencyRange> band) {
@@ -257,6 +293,7 @@ Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
         }
     }
     s.warnings = warnings_of(sweep, s.beam, s.decimals);
+    if (sweep.over_ground) s.over_ground = ground_spreads(sweep);
     return s;
 }
 
@@ -370,6 +407,37 @@ public:
         }
     }
 
+    void over_ground() {
+        if (!s_.over_ground) return;
+        const GroundSpreads& g = *s_.over_ground;
+        auto range = [&](const Spread& x, std::string (*form)(double)) {
+            return std::vector<std::string>{"min " + form(x.min.value) + " at " + mhz(x.min.mhz),
+                                            "max " + form(x.max.value) + " at " + mhz(x.max.mhz)};
+        };
+        add("Take-off angle deg", range(g.takeoff, degree_text));
+        add("Gain at the take-off angle dBi", range(g.gain, db_text));
+        for (std::size_t k = 0; k < g.gain_at.size(); ++k) {
+            add("Gain at " + z0_text(g.elevations[k]) + " deg elevation dBi",
+                range(g.gain_at[k], db_text));
+        }
+        add("F/B at the take-off angle dB", range(g.fb, db_text));
+        add("Azimuth beamwidth at the take-off angle deg", range(g.beamwidth, degree_text));
+    }
+
+    void high_lobe() {
+        if (!s_.over_ground || !s_.over_ground->high_lobe) return;
+        const GroundSpreads& g = *s_.over_ground;
+        const std::string where = g.high_lobe->from == g.high_lobe->to
+                                      ? "at " + mhz(g.high_lobe->from)
+                                      : "from " + mhz_text(g.high_lobe->from, s_.decimals) +
+                                            " to " + mhz(g.high_lobe->to);
+        rows_.push_back({SummaryRow::Note,
+                         "note: a lobe above the main one comes within 3 dB of it " + where +
+                             " (up to " + degree_text(g.high_lobe_elevation) +
+                             " degrees elevation)",
+                         {}});
+    }
+
     void swr() {
         for (std::size_t k = 0; k < s_.swr_max.size() && k < z0_.size(); ++k) {
             const std::string against = "against " + z0_text(z0_[k]) + " ohm";
@@ -455,11 +523,13 @@ std::vector<SummaryRow> summary_rows(const Summary& s, const std::vector<double>
     SummaryRows rows(s, z0);
     rows.gain();
     rows.front_to_back();
+    rows.over_ground();
     rows.swr();
     rows.bands();
     rows.estimate();
     rows.model();
     rows.notes_and_warnings(design);
+    rows.high_lobe();
     return std::move(rows).rows();
 }
 
@@ -470,6 +540,21 @@ std::vector<std::string> summary_lines(const Summary& s, const std::vector<doubl
     return lines;
 }
 
+std::vector<std::string> elevation_cells(const Point& p, const std::vector<double>& elevations) {
+    auto shown = [](double v, std::string (*form)(double)) {
+        return std::isfinite(v) ? form(v) : std::string("-");
+    };
+    std::vector<std::string> cells;
+    if (!p.elevation) return std::vector<std::string>(4 + elevations.size(), "-");
+    const ElevationFigures& e = *p.elevation;
+    cells = {shown(e.takeoff, degree_text), shown(e.gain, db_text), shown(e.fb, db_text),
+             shown(e.beamwidth, degree_text)};
+    for (std::size_t k = 0; k < elevations.size(); ++k) {
+        cells.push_back(k < e.gain_at.size() ? shown(e.gain_at[k], db_text) : "-");
+    }
+    return cells;
+}
+
 std::string table_text(const SweepResult& sweep, const std::vector<double>& z0) {
     const int decimals = frequency_decimals(sweep.points);
     std::vector<std::string> heads{"MHz", "R ohm", "X ohm"};
@@ -477,6 +562,10 @@ std::string table_text(const SweepResult& sweep, const std::vector<double>& z0) 
     heads.push_back("Gain dBi");
     for (double z : z0) heads.push_back("Net " + z0_text(z));
     for (const char* h : {"F/B dB", "F/R dB", "Phi", "Theta", "BW E", "BW H"}) heads.push_back(h);
+    if (sweep.over_ground) {
+        for (const char* h : {"TO deg", "G@TO", "F/B@TO", "BW@TO"}) heads.push_back(h);
+        for (double e : sweep.elevations) heads.push_back("G@" + z0_text(e));
+    }
     std::vector<std::vector<std::string>> rows;
     for (const Point& p : sweep.points) {
         std::vector<std::string> row{mhz_text(p.mhz, decimals), ohm_text(p.z.real()),
@@ -493,6 +582,9 @@ std::string table_text(const SweepResult& sweep, const std::vector<double>& z0) 
              {db_text(f.fb), db_text(f.fr), degree_text(f.beam.phi), degree_text(f.beam.theta),
               degree_text(f.bw_e), degree_text(f.bw_h)}) {
             row.push_back(cell);
+        }
+        if (sweep.over_ground) {
+            for (std::string& cell : elevation_cells(p, sweep.elevations)) row.push_back(cell);
         }
         rows.push_back(row);
     }

@@ -51,9 +51,21 @@ struct BandFigures {
     double swr_max = 0;  // NaN without a Z0
 };
 
+// The figures over ground across the band.
+struct GroundSpreads {
+    Spread takeoff, gain, fb, beamwidth;  // at the take-off angle
+    std::vector<double> elevations;       // asked, degrees
+    std::vector<Spread> gain_at;          // at each of them
+    // Where a lobe above the main one comes within 3 dB of it: the first
+    // and last such frequency, and the highest such lobe's elevation.
+    std::optional<FrequencyRange> high_lobe;
+    double high_lobe_elevation = 0;
+};
+
 struct Summary {
     int decimals = 1;                // of the sweep's frequencies
     std::vector<BandFigures> bands;  // none for a single band
+    std::optional<GroundSpreads> over_ground;
     Spread gain;
     std::vector<Spread> net;  // against each Z0
     Spread fb;
@@ -101,6 +113,11 @@ Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
 
 // How far the beam points from the reference direction, degrees.
 double beam_offset(const Point& p, Direction reference);
+
+// A point's figures over ground as the table shows them: the take-off
+// angle, the gain there, F/B and the azimuth beamwidth there, then the
+// gain at each asked elevation; "-" where there is none.
+std::vector<std::string> elevation_cells(const Point& p, const std::vector<double>& elevations);
 
 // The decimals that show every point's frequency exactly (the sweep puts
 // them on its grid): the table's, the files' and the summary's.

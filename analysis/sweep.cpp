@@ -44,6 +44,7 @@ public:
             requests = asked_again(changed);
             for (Request& r : refinement(level)) requests.push_back(r);
         }
+        second_cones();
         return finish();
     }
 
@@ -156,7 +157,63 @@ private:
     // The structure's own run may come before its size is known: the
     // limit for no frequencies.
     std::chrono::seconds limit(std::size_t frequencies, std::size_t per_frequency) const {
-        return time_limit_for(double(frequencies) * nec2c_seconds(segments_, per_frequency));
+        double each = nec2c_seconds(segments_, per_frequency);
+        if (s_.over_ground)
+            each += ground_extra_seconds(s_.over_ground->ground, segments_, per_frequency);
+        return time_limit_for(double(frequencies) * each);
+    }
+
+    // The take-off angle's cards of a new point, appended after its own so
+    // that the order of its patterns is kept.
+    std::vector<std::string> elevation_cards_of(const Request& r) const {
+        if (!s_.over_ground || !r.sphere) return {};
+        const SweepSettings::OverGround& g = *s_.over_ground;
+        return elevation_cards(beam_.phi, expected_takeoff(r.mhz, g.height, g.polarisation));
+    }
+
+    // The cone through the take-off angle found, for each point whose
+    // first cone missed it: one more round, its patterns added.
+    void second_cones() {
+        if (!s_.over_ground) return;
+        std::vector<std::size_t> again;
+        std::vector<std::string> cards;
+        for (std::size_t i = 0; i < points_.size(); ++i) {
+            if (!points_[i].elevation) continue;
+            if (const auto card = second_cone_card(*points_[i].elevation)) {
+                again.push_back(i);
+                cards.push_back(*card);
+            }
+        }
+        if (again.empty()) return;
+        const std::size_t n =
+            std::min<std::size_t>(again.size(), std::size_t(std::max(chunks_, 1)));
+        std::vector<ChunkDeck> decks;
+        std::vector<std::vector<std::size_t>> chunks(n);
+        for (std::size_t k = 0; k < again.size(); ++k) chunks[k * n / again.size()].push_back(k);
+        for (const std::vector<std::size_t>& chunk : chunks) {
+            std::vector<std::string> deck_cards;
+            for (std::size_t k : chunk) {
+                deck_cards.push_back(frequency_card(points_[again[k]].mhz));
+                deck_cards.push_back(cards[k]);
+            }
+            decks.push_back(
+                {deck_.with_cards(deck_cards), int(chunk.size()), limit(chunk.size(), 360)});
+        }
+        all_ += int(again.size());
+        const std::vector<NecOutput> outputs = engine_.run(decks, [&](int d) { report(d); });
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            for (std::size_t k = 0; k < chunks[c].size(); ++k) {
+                Point& p = points_[again[chunks[c][k]]];
+                const std::vector<FrequencyBlock>& f = outputs[c].frequencies;
+                if (k >= f.size() || f[k].patterns.size() != 1) {
+                    throw EngineError("nec2c gave no result for " + in_mhz(p.mhz, decimals()));
+                }
+                p.patterns.push_back(f[k].patterns[0]);
+                figures_of(p);
+            }
+        }
+        result_.processes += int(chunks.size());
+        done_ += int(again.size());
     }
 
     // Runs the requests; the indexes of the points they made or changed.
@@ -173,7 +230,10 @@ private:
                 for (std::string& card : request_cards(requests[i], s_.step, !free_)) {
                     cards.push_back(card);
                 }
-                per_frequency = std::max(per_frequency, directions(requests[i], s_.step, !free_));
+                const std::vector<std::string> elevation = elevation_cards_of(requests[i]);
+                for (const std::string& card : elevation) cards.push_back(card);
+                per_frequency = std::max(per_frequency, directions(requests[i], s_.step, !free_) +
+                                                            (elevation.empty() ? 0 : 182 + 360));
                 new_points = new_points || requests[i].sphere;
             }
             const Rotation& turn = requests[chunk.front()].plan.rotation;
@@ -201,7 +261,8 @@ private:
                 for (std::size_t k = 0; k < chunks[c].size(); ++k) {
                     const Request& r = requests[chunks[c][k]];
                     if (k >= out.frequencies.size() || !out.frequencies[k].has_input ||
-                        out.frequencies[k].patterns.size() != pattern_count(r)) {
+                        out.frequencies[k].patterns.size() !=
+                            pattern_count(r) + elevation_cards_of(r).size()) {
                         throw EngineError("nec2c gave no result for " + in_mhz(r.mhz, decimals()));
                     }
                     made[chunks[c][k]] = r.sphere ? point_of(r, out.frequencies[k])
@@ -232,6 +293,9 @@ private:
         std::vector<const Pattern*> all;
         for (const Pattern& pattern : p.patterns) all.push_back(&pattern);
         p.figures = analyse(all, p.e, p.h, !free_);
+        if (s_.over_ground) {
+            p.elevation = elevation_figures(all, beam_.phi, s_.over_ground->elevations);
+        }
         p.net.clear();
         for (double z0 : s_.z0) p.net.push_back(net_gain(p.figures.gain, p.z, z0));
     }
@@ -307,6 +371,8 @@ private:
                                                [](const Point& p) { return p.figures.fb > 6; });
         result_.asked = int(asked());
         result_.bands = bands_;
+        result_.over_ground = s_.over_ground.has_value();
+        if (s_.over_ground) result_.elevations = s_.over_ground->elevations;
         result_.cap = int(cap_);
         result_.points = std::move(points_);
         return std::move(result_);

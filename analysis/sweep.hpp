@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nec/deck.hpp"
+#include "nec/elevation.hpp"
 #include "nec/engine.hpp"
 #include "nec/pattern.hpp"
 
@@ -43,6 +44,16 @@ struct SweepSettings {
     // with its beam along x (a design): nec2c computes a quarter of the
     // sphere and half of each cut, and the mirror images complete them.
     bool symmetric = false;
+    // A deck placed over ground: each new point asks besides for the
+    // vertical cut through the beam's azimuth and a cone at the expected
+    // take-off angle, and again for the cone at the take-off angle found.
+    struct OverGround {
+        Ground ground;
+        double height = 0;
+        Polarisation polarisation = Polarisation::Horizontal;
+        std::vector<double> elevations;  // where the gain is asked, degrees
+    };
+    std::optional<OverGround> over_ground;
 };
 
 struct Point {
@@ -62,6 +73,7 @@ struct Point {
     // Lobes the sphere's grid shows off the cuts, not yet asked again.
     std::vector<Direction> lobes;
     int asked_again = 0;
+    std::optional<ElevationFigures> elevation;  // over ground
 };
 
 struct SweepResult {
@@ -76,6 +88,8 @@ struct SweepResult {
     int cap = 0;                        // the most points the sweep could make
     bool capped = false;                // the refinement stopped there
     std::vector<Segment> structure;     // nec2c's segments, in the deck's own axes
+    bool over_ground = false;           // every point has its elevation figures
+    std::vector<double> elevations;     // the elevations asked, degrees
 };
 
 double swr(std::complex<double> z, double z0);

@@ -209,15 +209,17 @@ std::optional<AntennaRecord> record_of(const Options& o, const Source& src, cons
 // doing: what the run is at, for the message should memory run out.
 int analyse(const Options& o, std::string& doing) {
     doing = "reading " + o.file;
-    const Source src = load_source(o);
-    const SweepSettings s = sweep_settings(o, src);
+    Source src = load_source(o);
+    const int jobs = sweep_settings(o, src).chunks;  // the band's errors before any file
     check_asks(o, src);
     const auto nec2c = find_nec2c();
     if (!nec2c) throw InputError("nec2c not found: install Debian's nec2c package");
 
     doing = "making the output files ready";
     OutputFiles files(o);
-    Engine engine = engine_for(*nec2c, s.chunks);
+    Engine engine = engine_for(*nec2c, jobs);
+    place_source(src, o, engine);
+    const SweepSettings s = sweep_settings(o, src);
     doing = "analysing " + o.file;
     const SweepResult sweep = sweep_with_progress(o, *src.deck, s, engine);
     Summary summary = summarise(sweep, src.estimate, src.band);

@@ -49,6 +49,22 @@ FrequencyRange band(const std::string& name, const std::string& text) {
     return {positive(name, text.substr(0, dash)), positive(name, text.substr(dash + 1))};
 }
 
+// "5,10,15": elevations from 0 to 90 degrees, each once, rising.
+std::vector<double> elevations(const std::string& name, const std::string& text) {
+    std::vector<double> degrees;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        const double d = number(name, text.substr(from, comma - from));
+        if (d < 0 || d > 90) throw UsageError(name + ": an elevation lies from 0 to 90 degrees");
+        degrees.push_back(d);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    std::sort(degrees.begin(), degrees.end());
+    degrees.erase(std::unique(degrees.begin(), degrees.end()), degrees.end());
+    return degrees;
+}
+
 const Row own_rows[] = {
     {"--from", "MHZ", "lowest frequency (design: F1; deck: its FR range)",
      [](Options& o, V n, V v) { o.from = positive(n, v); }},
@@ -107,6 +123,28 @@ const Row own_rows[] = {
      }},
     {"--converge", nullptr, "the model again at twice the segments: how far the\nfigures move",
      [](Options& o, V, V) { o.converge = true; }},
+    {"--height", "LENGTH", "the boom's height above ground, e.g. 15m (free space without)",
+     [](Options& o, V n, V v) { o.height = parse_length(n, v); }},
+    {"--ground", "NAME",
+     "under the antenna: free, perfect, average, poor, good, sea,\n"
+     "fresh, city or EPSILON,SIGMA (average under a --height)",
+     [](Options& o, V n, V v) {
+         try {
+             o.ground = ground_named(v);
+         } catch (const GroundError& e) {
+             throw UsageError(n + ": " + e.what());
+         }
+     }},
+    {"--polarisation", "POL", "over ground: horizontal or vertical elements (horizontal)",
+     [](Options& o, V n, V v) {
+         const std::string p = lower(v);
+         if (p != "horizontal" && p != "vertical") {
+             throw UsageError(n + ": horizontal or vertical, not '" + v + "'");
+         }
+         o.polarisation = p == "vertical" ? Polarisation::Vertical : Polarisation::Horizontal;
+     }},
+    {"--elevation", "DEG", "over ground: elevations whose gain is given, e.g. 5,10,15",
+     [](Options& o, V n, V v) { o.elevations = elevations(n, v); }},
     {"--record", "JSON", "the antenna record of what was analysed, .json",
      [](Options& o, V, V v) { o.record = v; }},
     {"--csv", "FILE", "the table as CSV", [](Options& o, V, V v) { o.csv = v; }},

@@ -342,10 +342,16 @@ void draw_sheet(cairo_t* cr, const PlotSheet& sheet) {
     const SheetLayout l = sheet_layout(sheet.design);
     frequency_panels(cr, sheet, l);
     draw_smith(cr, sheet, l.smith);
-    draw_polar(cr, sheet, l.e_plane, true);
-    draw_polar(cr, sheet, l.h_plane, false);
     draw_structure(cr, sheet, l.plan, View::Plan);
-    draw_structure(cr, sheet, l.oblique, View::Oblique);
+    if (sheet.sweep->over_ground) {
+        draw_elevation_cut(cr, sheet, l.e_plane);
+        draw_azimuth_at_takeoff(cr, sheet, l.h_plane);
+        draw_takeoff_panel(cr, sheet, l.oblique);
+    } else {
+        draw_polar(cr, sheet, l.e_plane, true);
+        draw_polar(cr, sheet, l.h_plane, false);
+        draw_structure(cr, sheet, l.oblique, View::Oblique);
+    }
     if (l.active) draw_active_region(cr, sheet, *l.active);
     draw_summary(cr, sheet, l.summary);
 }

@@ -19,6 +19,17 @@ void draw_active_region(cairo_t* cr, const PlotSheet& sheet, const Box& box);
 
 void draw_summary(cairo_t* cr, const PlotSheet& sheet, const Box& box);
 
+// Over ground: the elevation cut as a half plane above the ground line,
+// the azimuth cut at the take-off angle, the take-off angle against
+// frequency.
+struct HalfPlane {
+    double cx, cy, radius;  // cy: the ground line
+};
+HalfPlane elevation_half_plane(const Box& panel);
+void draw_elevation_cut(cairo_t* cr, const PlotSheet& sheet, const Box& box);
+void draw_azimuth_at_takeoff(cairo_t* cr, const PlotSheet& sheet, const Box& box);
+void draw_takeoff_panel(cairo_t* cr, const PlotSheet& sheet, const Box& box);
+
 // A frequency with as few decimals as show it, "17.1563 MHz".
 std::string mhz_label(const SweepResult& sweep, double mhz);
 

@@ -97,7 +97,7 @@ TEST(BuilderModelRunTest, ARecordIsAnalysedAgainToItsFigures) {
 }
 
 // Stocked tubes: each element the one nearest its taper, in the deck and
-// the record alike; a record that is not whole, or over ground, is refused.
+// the record alike; a record that is not whole is refused.
 TEST(BuilderModelRunTest, StockedTubesAndRecordsRefused) {
     REQUIRE_NEC2C();
     ScopedTempDir dir;
@@ -110,16 +110,12 @@ TEST(BuilderModelRunTest, StockedTubesAndRecordsRefused) {
     for (const analysis::AntennaElement& e : record.elements) EXPECT_DOUBLE_EQ(e.diameter_m, 0.013);
 
     std::string text = read_file("r.json");
-    write_file("ground.json", text.substr(0, text.rfind('}')) + ",\n  \"height_m\": 10\n}\n");
     write_file("broken.json", text.replace(text.find("\"segments\""), 10, "\"segs\""));
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
     for (const Case& c : std::vector<Case>{
-             {{"ground.json"},
-              "korva-nec: ground.json: the record stands over ground, and korva-nec analyses an "
-              "antenna in free space\n"},
              {{"broken.json"}, "korva-nec: broken.json: elements[0]"},
              {{"r.json", "--model", "designer"},
               "korva-nec: --model designer applies to design files only"},

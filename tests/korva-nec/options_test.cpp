@@ -40,10 +40,10 @@ TEST(OptionsTest, EveryOption) {
 // taken, with a value where it shows one.
 TEST(OptionsTest, TheUsageListsWhatTheParserTakes) {
     const std::map<std::string, std::string> samples{
-        {"MHZ", "14"},          {"N", "3"},         {"OHMS", "100"},       {"DEG", "5"},
-        {"FILE", "f.pdf"},      {"PAPER", "a4"},    {"MODEL", "designer"}, {"SIZES", "6,8mm"},
-        {"TAPER", "free"},      {"JSON", "r.json"}, {"UNITS", "imperial"}, {"LENGTH", "2cm"},
-        {"LOW-HIGH", "144-148"}};
+        {"MHZ", "14"},           {"N", "3"},          {"OHMS", "100"},       {"DEG", "5"},
+        {"FILE", "f.pdf"},       {"PAPER", "a4"},     {"MODEL", "designer"}, {"SIZES", "6,8mm"},
+        {"TAPER", "free"},       {"JSON", "r.json"},  {"UNITS", "imperial"}, {"LENGTH", "2cm"},
+        {"LOW-HIGH", "144-148"}, {"NAME", "average"}, {"POL", "vertical"}};
     std::istringstream usage(usage_text());
     int listed = 0;
     for (std::string line; std::getline(usage, line);) {
@@ -57,7 +57,7 @@ TEST(OptionsTest, TheUsageListsWhatTheParserTakes) {
         EXPECT_NO_THROW(parse_options(args)) << line;
         ++listed;
     }
-    EXPECT_EQ(listed, 28);
+    EXPECT_EQ(listed, 32);
 }
 
 TEST(OptionsTest, Defaults) {
