@@ -279,7 +279,10 @@ Summary summarise(const SweepResult& sweep, std::optional<double> estimate,
         s.swr_max.push_back(worst);
         s.two_to_one.push_back(two_to_one(pts, k, bands));
     }
-    if (estimate) {
+    // The designer's table is of free space: over ground the ground's own
+    // reflection adds to the gain, and the two do not compare.
+    if (sweep.over_ground) s.estimate.reset();
+    if (s.estimate) {
         const FrequencyRange swept{pts.front().mhz, pts.back().mhz};
         const FrequencyRange over =
             band ? FrequencyRange{std::max(band->from, swept.from), std::min(band->to, swept.to)}
