@@ -19,10 +19,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 extern char** environ;
 
@@ -334,33 +337,62 @@ TempFolder::TempFolder(const std::string& prefix) {
         throw ChildError("cannot make a temporary folder in " + temporary_folder() + ": " +
                          (err != 0 ? std::strerror(err) : failure));
     }
-    path_ = pattern;
+    path_ = std::move(pattern);  // no allocation: nothing may fail once the folder is made
 }
 
-TempFolder::~TempFolder() {
-    std::error_code failed;
-    std::filesystem::remove_all(path_, failed);
-    if (failed) {
-        // Through the folder held open: what it holds, one level deep,
-        // needs no descriptor more (none may be left, which is how
-        // remove_all may have failed).  Should something still refuse to
-        // go, it is left in the system's temporary folder, which is cleared
-        // in due course.
-        if (DIR* folder = ::fdopendir(folder_fd_)) {
-            ::rewinddir(folder);
-            while (const dirent* e = ::readdir(folder)) {
-                const std::string_view name = e->d_name;
+namespace {
+
+// What a folder holds, one level deep, removed through its descriptor with
+// neither a descriptor nor memory more: either may be what ran out, which
+// is how remove_all may have failed.  The entries are read by getdents64
+// into a buffer on the stack, again from the start after each pass that
+// removed something.
+void empty_through(int folder) {
+    struct Entry {  // linux_dirent64
+        std::uint64_t ino;
+        std::int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(8) char buffer[4096];
+    for (bool removed = true; removed;) {
+        removed = false;
+        if (::lseek(folder, 0, SEEK_SET) != 0) return;
+        for (long got; (got = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer)) > 0;) {
+            for (long at = 0; at < got;) {
+                const Entry* e = reinterpret_cast<const Entry*>(buffer + at);
+                at += e->reclen;
+                const std::string_view name = e->name;
                 if (name == "." || name == "..") continue;
-                if (::unlinkat(folder_fd_, e->d_name, 0) != 0) {
-                    ::unlinkat(folder_fd_, e->d_name, AT_REMOVEDIR);
+                if (::unlinkat(folder, e->name, 0) == 0 ||
+                    ::unlinkat(folder, e->name, AT_REMOVEDIR) == 0) {
+                    removed = true;
                 }
             }
-            ::closedir(folder);
-            folder_fd_ = -1;
         }
+    }
+}
+
+}  // namespace
+
+TempFolder::~TempFolder() {
+    // remove_all may also run out of memory, which it raises even so.
+    bool failed = false;
+    try {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+        failed = bool(error);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed) {
+        // Should something still refuse to go, it is left in the system's
+        // temporary folder, which is cleared in due course.
+        empty_through(folder_fd_);
         ::rmdir(path_.c_str());
     }
-    if (folder_fd_ >= 0) ::close(folder_fd_);
+    ::close(folder_fd_);
     removed_.release();
 }
 

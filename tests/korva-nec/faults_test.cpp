@@ -85,9 +85,12 @@ TEST(KorvaNecFaults, TooFewDescriptorsOrTooLittleMemoryLeaveNothing) {
     for (const char* n : {"-n 6", "-n 8", "-n 10", "-n 12"}) {
         cases.push_back({n, {"four.lpd", "--points", "5", "--jobs", "4", "--csv", "out.csv"}});
     }
-    // 64 threads' stacks are more than the address space left.
-    cases.push_back(
-        {"-v 150000", {"four.lpd", "--jobs", "64", "--points", "64", "--csv", "out.csv"}});
+    // 64 threads' stacks are more than the address space left; with more,
+    // some threads run nec2c and memory runs out as its output is read, or
+    // as a folder is made or removed.
+    for (const char* v : {"-v 150000", "-v 450000", "-v 550000"}) {
+        cases.push_back({v, {"four.lpd", "--jobs", "64", "--points", "64", "--csv", "out.csv"}});
+    }
     for (const Case& c : cases) {
         // Each several times: where the limit bites depends on which
         // thread reaches it first.
