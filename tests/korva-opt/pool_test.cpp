@@ -43,6 +43,9 @@ TEST(OptimisePool, OnlyAbandonStopsIt) {
     const auto nec2c = analysis::find_nec2c();
     ASSERT_TRUE(nec2c);
     const int status = in_child([&] {
+        // As a program started where Ctrl-C reaches it: one started with
+        // SIGINT ignored (in the background) keeps ignoring it.
+        signal(SIGINT, SIG_DFL);
         sys::handle_ending_signals();
         sys::request_on_first_interrupt();
         raise(SIGINT);
