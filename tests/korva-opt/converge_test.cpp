@@ -4,17 +4,14 @@
 
 #include "korva-opt/verify.hpp"
 #include "system/programs.hpp"
+#include "tests/korva-opt/opt_harness.hpp"
 
 namespace {
 
 TEST(OptimiseConverge, ALimitThatHoldsOnlyAtOneSegmentationIsBroken) {
     const sys::FoundProgram nec2c = sys::find_program("nec2c");
     ASSERT_TRUE(nec2c) << "nec2c not found (Debian package nec2c)";
-    optimise::Limits limits;
-    limits.band = {14, 30};
-    limits.fb_min = 0;
-    limits.swr_max = 30;
-    limits.beam_max = 180;
+    optimise::Limits limits = opt_test::open_limits_14_to_30();
     limits.baluns = {4};
     // Eight closely spaced elements of thick tubes whose SWR is worse at
     // twice the segments (4.50 against 4.71 when measured).

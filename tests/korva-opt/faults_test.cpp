@@ -14,14 +14,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace opt_test;
-using testing_support::read_file;
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 std::vector<std::string> lines_in(const std::string& text) {
     std::vector<std::string> lines;

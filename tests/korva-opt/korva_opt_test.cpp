@@ -21,14 +21,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace opt_test;
-using testing_support::read_file;
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 std::size_t lines_of(const std::string& text) {
     return std::size_t(std::count(text.begin(), text.end(), '\n'));

@@ -155,4 +155,18 @@ std::vector<pid_t> children_of(pid_t pid) {
     return kids;
 }
 
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+optimise::Limits open_limits_14_to_30() {
+    optimise::Limits limits;
+    limits.band = {14, 30};
+    limits.fb_min = 0;
+    limits.swr_max = 30;
+    limits.beam_max = 180;
+    return limits;
+}
+
 }  // namespace opt_test

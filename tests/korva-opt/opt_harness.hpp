@@ -12,9 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "korva-opt/limits.hpp"
 #include "tests/support/sanitized.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace opt_test {
+
+// The names every test of korva-opt uses.
+namespace fs = std::filesystem;
+using testing_support::read_file;
 
 using testing_support::sanitized;
 
@@ -46,6 +52,13 @@ Outcome finish(const Started& started);
 // (its process group: mpirun and every rank) and told as timed_out.
 Outcome finish_within(const Started& started, std::chrono::seconds most);
 Outcome run_korva_opt(const std::vector<std::string>& args, const RunSettings& settings = {});
+
+// 14 to 30 MHz with limits that let any design's figures pass: a test
+// then sets the one it is about.
+optimise::Limits open_limits_14_to_30();
+
+// The arguments with more after them.
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more);
 
 // A small search: 50 to 54 MHz on a 3 m boom, at most 6 elements, few
 // evaluations.

@@ -6,6 +6,7 @@
 
 #include "korva-opt/evaluation.hpp"
 #include "system/programs.hpp"
+#include "tests/korva-opt/opt_harness.hpp"
 
 namespace {
 
@@ -17,11 +18,7 @@ const optimise::Variables design{11.7708, 0.79669, 0.15232, 333.05, 0.01926, 0.0
 TEST(OptimiseVerify, TheDenseCheckRefusesWhatTheSearchSweepPassedOver) {
     const sys::FoundProgram nec2c = sys::find_program("nec2c");
     ASSERT_TRUE(nec2c) << "nec2c not found (Debian package nec2c)";
-    optimise::Limits limits;
-    limits.band = {14, 30};
-    limits.fb_min = 0;
-    limits.swr_max = 30;
-    limits.beam_max = 180;
+    optimise::Limits limits = opt_test::open_limits_14_to_30();
     optimise::Pool pool(nec2c.path, 2);
     const optimise::Evaluator search{pool, limits, optimise::Objective::Weakest, 1};
     const optimise::Evaluation seen = search.evaluate(design);
