@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/usage_options.hpp"
+
 namespace analysis {
 namespace {
 
@@ -44,17 +46,12 @@ TEST(OptionsTest, TheUsageListsWhatTheParserTakes) {
         {"FILE", "f.pdf"},       {"PAPER", "a4"},     {"MODEL", "designer"}, {"SIZES", "6,8mm"},
         {"TAPER", "free"},       {"JSON", "r.json"},  {"UNITS", "imperial"}, {"LENGTH", "2cm"},
         {"LOW-HIGH", "144-148"}, {"NAME", "average"}, {"POL", "vertical"}};
-    std::istringstream usage(usage_text());
     int listed = 0;
-    for (std::string line; std::getline(usage, line);) {
-        if (line.rfind("  --", 0) != 0) continue;
-        std::istringstream words(line);
-        std::string name, value;
-        words >> name >> value;
+    for (const auto& [name, value] : testing_support::usage_options(usage_text())) {
         std::vector<std::string> args{name};
         if (samples.count(value)) args.push_back(samples.at(value));
         for (const char* rest : {"--plot", "s.pdf", "x.nec"}) args.push_back(rest);
-        EXPECT_NO_THROW(parse_options(args)) << line;
+        EXPECT_NO_THROW(parse_options(args)) << name;
         ++listed;
     }
     EXPECT_EQ(listed, 32);

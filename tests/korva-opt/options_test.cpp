@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/usage_options.hpp"
+
 namespace {
 
 using optimise::parse_options;
@@ -109,19 +111,14 @@ TEST(OptimiseOptions, TheUsageListsWhatTheParserTakes) {
                                                      {"free", "free"},
                                                      {"FILE.json", "r.json"},
                                                      {"UNITS", "imperial"}};
-    std::istringstream usage(optimise::usage_text());
     int listed = 0;
-    for (std::string line; std::getline(usage, line);) {
-        if (line.rfind("  --", 0) != 0) continue;
-        std::istringstream words(line);
-        std::string name, value;
-        words >> name >> value;
+    for (const auto& [name, value] : testing_support::usage_options(optimise::usage_text())) {
         std::vector<std::string> args{name};
         if (samples.count(value)) args.push_back(samples.at(value));
         if (name == "--diameter-range") args.back() = "10mm,20mm";
         if (name == "--build") args.back() = "b.txt";
         for (const char* rest : {"--evaluations", "800", "a.lpd"}) args.push_back(rest);
-        EXPECT_NO_THROW(parse_options(args)) << line;
+        EXPECT_NO_THROW(parse_options(args)) << name;
         ++listed;
     }
     EXPECT_EQ(listed, 30);
