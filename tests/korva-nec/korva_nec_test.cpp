@@ -426,12 +426,7 @@ TEST(KorvaNecTest, ASignalEndsTheChildrenAndRemovesEveryTemporaryFolder) {
         const auto before = testing_support::directory_names();
         const Started started =
             start_korva_nec({"sixty.lpd", "--csv", "out.csv", "--plot", "out.png"}, s.settings());
-        std::vector<pid_t> children;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (children.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            children = children_of(started.pid);
-        }
+        const std::vector<pid_t> children = children_at_least(started.pid, 2);
         ASSERT_GE(children.size(), 2u) << "no nec2c children seen";
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         kill(started.pid, sig);
@@ -452,12 +447,7 @@ TEST(KorvaNecTest, TheChildrenDieWithTheProgramEvenOnSigkill) {
     Surroundings s;
     testing_support::copy_fixture("designer/sixty.lpd");
     const Started started = start_korva_nec({"sixty.lpd"}, s.settings());
-    std::vector<pid_t> children;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (children.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        children = children_of(started.pid);
-    }
+    const std::vector<pid_t> children = children_at_least(started.pid, 2);
     ASSERT_GE(children.size(), 2u) << "no nec2c children seen";
     kill(started.pid, SIGKILL);
     EXPECT_EQ(finish(started).signal, SIGKILL);

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/file_access.hpp"
 #include "tests/support/work_dir.hpp"
@@ -147,6 +149,16 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
 int shell(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<pid_t> children_at_least(pid_t pid, std::size_t count) {
+    std::vector<pid_t> children = children_of(pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (children.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        children = children_of(pid);
+    }
+    return children;
 }
 
 }  // namespace analysis_test

@@ -61,6 +61,9 @@ Outcome finish(const Started& started);
 
 // The process numbers of a process's children.
 std::vector<pid_t> children_of(pid_t pid);
+// Its children once there are at least `count`, or those there are after
+// 20 seconds.
+std::vector<pid_t> children_at_least(pid_t pid, std::size_t count);
 
 // Whether a process has ended: not there, or dead and waiting to be reaped
 // by whoever inherited it.
